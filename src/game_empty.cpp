@@ -1,0 +1,1 @@
+// Keeps the gameplay library non-empty before its first component lands.
