@@ -1,0 +1,213 @@
+#include "platform/core/entity.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+
+#include "platform/core/component.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+
+namespace ah {
+
+namespace {
+uint64_t g_transformVersion = 1;
+}
+
+namespace detail {
+void emptyHandleFatal(std::string_view type) {
+    log::error("empty handle dereferenced (", type, "): a reference the level should have set is missing");
+    std::abort();
+}
+void emptyHandleTouched(std::string_view type) { log::warn("empty handle touched (", type, "); ignored"); }
+}  // namespace detail
+
+// --- Transform ---------------------------------------------------------------
+
+Transform* Transform::parent() const {
+    Entity* p = m_entity->parent();
+    return p ? &p->transform() : nullptr;
+}
+
+void Transform::markDirty() {
+    m_dirty = true;
+    m_version = ++g_transformVersion;
+    for (Entity* c : m_entity->children()) c->transform().markDirty();
+}
+
+void Transform::refresh() const {
+    if (!m_dirty) return;
+    Mat4 local = Mat4::trs(m_localPosition, m_localRotation, m_localScale);
+    if (const Transform* p = parent()) {
+        m_world = p->localToWorld() * local;
+        m_worldRotation = (p->rotation() * m_localRotation).normalized();
+        m_worldScale = scale(p->lossyScale(), m_localScale);
+    } else {
+        m_world = local;
+        m_worldRotation = m_localRotation;
+        m_worldScale = m_localScale;
+    }
+    m_dirty = false;
+}
+
+void Transform::setLocalPosition(Vec3 p) {
+    m_localPosition = p;
+    markDirty();
+}
+
+void Transform::setLocalRotation(Quat q) {
+    m_localRotation = q.normalized();
+    markDirty();
+}
+
+void Transform::setLocalScale(Vec3 s) {
+    m_localScale = s;
+    markDirty();
+}
+
+const Mat4& Transform::localToWorld() const {
+    refresh();
+    return m_world;
+}
+
+Vec3 Transform::position() const {
+    const Mat4& m = localToWorld();
+    return {m.m[12], m.m[13], m.m[14]};
+}
+
+Quat Transform::rotation() const {
+    refresh();
+    return m_worldRotation;
+}
+
+Vec3 Transform::lossyScale() const {
+    refresh();
+    return m_worldScale;
+}
+
+void Transform::setPosition(Vec3 p) {
+    if (const Transform* par = parent()) setLocalPosition(par->inverseTransformPoint(p));
+    else setLocalPosition(p);
+}
+
+void Transform::setRotation(Quat q) {
+    if (const Transform* par = parent()) setLocalRotation(par->rotation().inverse() * q.normalized());
+    else setLocalRotation(q);
+}
+
+void Transform::setPositionAndRotation(Vec3 p, Quat q) {
+    setPosition(p);
+    setRotation(q);
+}
+
+void Transform::lookAt(Vec3 target, Vec3 up) {
+    Vec3 d = target - position();
+    if (d.sqrMagnitude() < 1e-12f) return;
+    setRotation(Quat::lookRotation(d, up));
+}
+
+// --- Entity --------------------------------------------------------------------
+
+Entity::Entity(World& world, uint64_t id, std::string name)
+    : m_world(&world), m_id(id), m_name(std::move(name)), m_transform(*this) {}
+
+Entity::~Entity() {
+    // Components go first so their handles empty before the entity's.
+    m_components.clear();
+}
+
+void Entity::setLayer(int layer) {
+    assert(layer >= 0 && layer < 32);
+    m_layer = std::clamp(layer, 0, 31);
+}
+
+void Entity::setActive(bool active) {
+    if (m_destroyed || m_activeSelf == active) return;
+    m_activeSelf = active;
+    m_world->onActiveChanged(*this);
+}
+
+Entity* Entity::child(std::string_view name) const {
+    for (Entity* c : m_children)
+        if (c->m_name == name) return c;
+    return nullptr;
+}
+
+std::string Entity::path() const {
+    if (!m_parent) return m_name;
+    return m_parent->path() + "/" + m_name;
+}
+
+Entity* Entity::root() {
+    Entity* e = this;
+    while (e->m_parent) e = e->m_parent;
+    return e;
+}
+
+void Entity::setParent(Entity* parent, bool keepWorld) {
+    if (parent == m_parent) return;
+    for (Entity* p = parent; p; p = p->m_parent) {
+        if (p == this) {
+            log::error("cannot parent '", path(), "' under its own descendant '", parent->path(), "'");
+            return;
+        }
+    }
+    Vec3 wp = m_transform.position();
+    Quat wr = m_transform.rotation();
+    Vec3 ws = m_transform.lossyScale();
+
+    if (m_parent) {
+        auto& sib = m_parent->m_children;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    } else {
+        m_world->removeRoot(*this);
+    }
+    m_parent = parent;
+    if (parent) parent->m_children.push_back(this);
+    else m_world->addRoot(*this);
+
+    if (keepWorld) {
+        if (parent) {
+            Transform& pt = parent->transform();
+            m_transform.m_localPosition = pt.inverseTransformPoint(wp);
+            m_transform.m_localRotation = (pt.rotation().inverse() * wr).normalized();
+            Vec3 ps = pt.lossyScale();
+            auto safeDiv = [](float a, float b) { return std::fabs(b) < 1e-12f ? a : a / b; };
+            m_transform.m_localScale = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
+        } else {
+            m_transform.m_localPosition = wp;
+            m_transform.m_localRotation = wr;
+            m_transform.m_localScale = ws;
+        }
+    }
+    m_transform.markDirty();
+    m_world->onHierarchyChanged();
+    m_world->onActiveChanged(*this);
+}
+
+Component& Entity::addComponent(std::unique_ptr<Component> c) {
+    assert(c && !c->m_entity);
+    c->m_entity = this;
+    Component& ref = *c;
+    m_components.push_back(std::move(c));
+    m_world->onComponentAdded(ref);
+    return ref;
+}
+
+// --- Component -----------------------------------------------------------------
+
+void Component::setEnabled(bool enabled) {
+    if (m_enabled == enabled || m_destroyed) return;
+    m_enabled = enabled;
+    if (m_entity) m_entity->world().onComponentEnabledChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const {
+    return m_enabled && !m_destroyed && m_entity && m_entity->activeInHierarchy();
+}
+
+const FrameTime& Component::time() const { return world().time(); }
+float Component::deltaTime() const { return world().time().deltaTime; }
+Random& Component::random() const { return world().random(); }
+
+}  // namespace ah

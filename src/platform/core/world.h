@@ -1,0 +1,266 @@
+// The World owns every entity, the clock, the random source and the engine
+// systems (physics, navigation, routines, tweens, ...), and runs the frame.
+//
+// The frame, as a contract. `World::frame(dt)` runs, in this order:
+//
+//   when an entity becomes active (load or activation)
+//       Awake of its components (once per component), then OnEnable of the
+//       enabled ones. A scene load or a batch activates all of its entities
+//       together: Awake for all of them in scene order, then OnEnable.
+//   1. Start, once, for every enabled component on an active entity that has
+//      not started. A component enabled or created during frame N starts at
+//      the beginning of frame N+1 and gets no FixedUpdate/Update before that.
+//   2. As many fixed steps (0.02 s) as the accumulated time holds, at most
+//      kMaxFixedStepsPerFrame. Each: FixedUpdate of all -> physics step ->
+//      trigger enter/stay/exit callbacks -> routines waiting for the fixed
+//      step. Inside, deltaTime is the fixed step.
+//   3. Input; UI events (button clicks and slider changes call their
+//      operations).
+//   4. Update of every enabled component on an active entity, in scene order.
+//   5. Routines whose wait has ended (seconds or frames) resume.
+//   6. Tweens advance; their callbacks run.
+//   7. Navigation agents move their entities and refresh velocity and
+//      remaining distance; animators evaluate parameters and pose entities
+//      (animation events call their methods).
+//   8. LateUpdate. End of frame: deferred destruction, then a requested scene
+//      load replaces the scene (an asynchronous load completes at the end of
+//      the frame after the request).
+//   9. (window only) render, audio listener update, present.
+//
+// Scene order: entities marked to survive scene loads first, then the scene's
+// roots in creation order, each depth first; components in the order added.
+//
+// Time: the frame's time is the number of frames times the frame time (a
+// double, never a running sum, when the frame time is fixed as in headless
+// runs). A wait or tween started in frame N first advances in frame N+1, and a
+// delay d ends in the first frame whose time is at least start + d - 1e-6.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/entity.h"
+#include "platform/core/random.h"
+
+namespace ah {
+
+struct FrameTime {
+    double time = 0;             // seconds since the world started (frame or fixed-step time)
+    float deltaTime = 0;         // frame time; the fixed step inside fixed-step code
+    float frameDeltaTime = 0;    // the frame's own delta, whatever the phase
+    float fixedDeltaTime = 0.02f;
+    double frameTime = 0;        // the time of the current frame, whatever the phase
+    uint64_t frameCount = 0;     // frames run so far, counting the current one
+    uint64_t fixedStepCount = 0;  // fixed steps run so far
+    bool inFixedStep = false;
+};
+
+// An engine facility driven by the frame. Each hook is called once per phase,
+// systems in the order they were added.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+
+    virtual void physicsStep(float /*fixedDt*/) {}
+    virtual void physicsCallbacks() {}
+    virtual void fixedStepRoutines() {}
+    virtual void input(float /*dt*/) {}
+    virtual void uiEvents() {}
+    virtual void routines() {}
+    virtual void tweens() {}
+    virtual void navigation(float /*dt*/) {}
+    virtual void animation(float /*dt*/) {}
+    virtual void present() {}
+
+    // An entity stopped being active in the hierarchy (deactivated, or
+    // destroyed while active). Called for each entity of the subtree.
+    virtual void entityDeactivated(Entity&) {}
+    // A component (or all of an entity's) is about to be freed.
+    virtual void componentDestroyed(Component&) {}
+    virtual void entityDestroyed(Entity&) {}
+    // The current scene's entities are about to be destroyed for a load.
+    virtual void sceneUnloading() {}
+};
+
+// Progress of an asynchronous scene load.
+struct SceneLoadOperation {
+    int buildIndex = -1;
+    bool isDone = false;
+};
+
+class World {
+public:
+    static constexpr int kMaxFixedStepsPerFrame = 8;
+
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // --- entities ---------------------------------------------------------
+    // Creates an active entity under `parent` (or as a scene root). Outside a
+    // batch its components awaken as they are added.
+    Entity& createEntity(std::string name, Entity* parent = nullptr);
+    // Marks for destruction (with all children); freed at the end of the frame.
+    void destroy(Entity& e);
+    void destroy(Component& c);
+    // Moves a root entity (or the root of `e`) to the set that survives loads.
+    void dontDestroyOnLoad(Entity& e);
+    bool isPersistent(const Entity& e) const;
+
+    // Inside a batch, activation callbacks wait until the batch ends; then all
+    // entities activated during it get Awake in scene order, then OnEnable.
+    // Level loading and template copies use batches. Batches nest.
+    void beginBatch();
+    void endBatch();
+
+    // Name lookup over all loaded entities, active ones first; null if none.
+    Entity* find(std::string_view name) const;
+    // '/'-separated path of names from a root ("School/Floor1/MainDoor").
+    Entity* findPath(std::string_view path) const;
+    std::vector<Entity*> findAllWithTag(std::string_view tag) const;
+    // Roots in scene order (persistent ones first).
+    std::vector<Entity*> roots() const;
+    template <class F>
+    void forEachEntity(F&& f) const {
+        for (Entity* r : roots()) forEachIn(*r, f);
+    }
+    // First component of type T on any active entity, or null.
+    template <class T>
+    T* findComponent() const {
+        T* found = nullptr;
+        forEachEntity([&](Entity& e) {
+            if (!found && e.activeInHierarchy()) found = e.getComponent<T>();
+        });
+        return found;
+    }
+    Entity* entityById(uint64_t id) const;
+
+    // --- scenes -----------------------------------------------------------
+    // Prepares scene `index` (parse, validate) and returns how to build it, or
+    // null with `error` set. A scene that fails to prepare never replaces the
+    // current one.
+    using ScenePreparer = std::function<std::function<void(World&)>(int index, std::string& error)>;
+    void setScenePreparer(ScenePreparer preparer) { m_preparer = std::move(preparer); }
+    // Replaces the current scene at the end of this frame.
+    void loadScene(int buildIndex);
+    // Replaces the current scene at the end of the next frame.
+    std::shared_ptr<SceneLoadOperation> loadSceneAsync(int buildIndex);
+    // Loads at once (outside a frame: start-up, tests, the scenario runner).
+    bool loadSceneNow(int buildIndex);
+    int currentSceneIndex() const { return m_sceneIndex; }
+    int sceneLoadCount() const { return m_sceneLoads; }
+
+    void quit() { m_quitRequested = true; }
+    bool quitRequested() const { return m_quitRequested; }
+
+    // --- frame ------------------------------------------------------------
+    // Runs one frame of `dt` seconds (see the contract above).
+    // A frame of any other length than the fixed frame time switches the
+    // clock to a running sum (window mode, measured frame times).
+    void frame(double dt);
+    // One frame of the fixed frame time; the clock stays frameCount * dt.
+    void frame() { frame(m_fixedFrameDt); }
+    // Headless: 1/60 s unless told otherwise.
+    void setFixedFrameTime(double dt) { m_fixedFrameDt = dt; }
+    double fixedFrameTime() const { return m_fixedFrameDt; }
+    void runFrames(int n);
+    void runSeconds(double seconds);
+    const FrameTime& time() const { return m_time; }
+    Random& random() { return m_random; }
+
+    // Application pause: delivered to every component; while paused, frames
+    // do not advance simulated time and run nothing.
+    void setPaused(bool paused);
+    bool paused() const { return m_paused; }
+
+    // --- systems ----------------------------------------------------------
+    template <class T, class... Args>
+    T& addSystem(Args&&... args) {
+        auto s = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *s;
+        m_systemsByType[std::type_index(typeid(T))] = s.get();
+        m_systems.push_back(std::move(s));
+        return ref;
+    }
+    template <class T>
+    T* system() const {
+        auto it = m_systemsByType.find(std::type_index(typeid(T)));
+        return it == m_systemsByType.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // --- used by Entity and Component ------------------------------------
+    void onComponentAdded(Component& c);
+    void onComponentEnabledChanged(Component& c);
+    void onActiveChanged(Entity& e);
+    void onHierarchyChanged() { m_orderDirty = true; }
+    void removeRoot(Entity& e);
+    void addRoot(Entity& e);
+
+private:
+    template <class F>
+    static void forEachIn(Entity& e, F& f) {
+        f(e);
+        for (Entity* c : e.children()) forEachIn(*c, f);
+    }
+    void refreshActive(Entity& e, bool parentActive, std::vector<Entity*>& activated,
+                       std::vector<Entity*>& deactivated);
+    void activate(const std::vector<Entity*>& entities);
+    void deactivate(const std::vector<Entity*>& entities);
+    void awakeAndEnable(const std::vector<Component*>& comps);
+    void queueStart(Component& c);
+    void runStarts();
+    void rebuildOrder();
+    template <class F>
+    void forEachUpdatable(F&& f);
+    void fixedStep();
+    void endOfFrame();
+    void destroyMarked();
+    void freeEntity(Entity& e);
+    void markDestroyed(Entity& e);
+    void replaceScene(const std::function<void(World&)>& build, int index);
+
+    std::unordered_map<uint64_t, std::unique_ptr<Entity>> m_entities;
+    std::vector<Entity*> m_sceneRoots;
+    std::vector<Entity*> m_persistentRoots;
+    uint64_t m_nextId = 1;
+
+    std::vector<Component*> m_order;
+    bool m_orderDirty = true;
+    std::vector<Component*> m_startQueue;
+
+    int m_batchDepth = 0;
+    std::vector<Entity*> m_batchActivated;
+    std::vector<Component*> m_batchAdded;
+
+    std::vector<Entity*> m_pendingDestroy;
+    std::vector<Component*> m_pendingComponentDestroy;
+
+    ScenePreparer m_preparer;
+    int m_sceneIndex = -1;
+    int m_sceneLoads = 0;
+    int m_pendingLoad = -1;
+    std::function<void(World&)> m_pendingBuild;
+    std::shared_ptr<SceneLoadOperation> m_asyncOp;
+    uint64_t m_asyncDueFrame = 0;
+
+    FrameTime m_time;
+    double m_fixedFrameDt = 1.0 / 60.0;
+    bool m_clockIsFixed = true;
+    double m_summedTime = 0;
+    bool m_paused = false;
+    bool m_quitRequested = false;
+    Random m_random;
+
+    std::vector<std::unique_ptr<EngineSystem>> m_systems;
+    std::unordered_map<std::type_index, EngineSystem*> m_systemsByType;
+};
+
+}  // namespace ah
