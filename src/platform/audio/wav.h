@@ -1,0 +1,29 @@
+// A small RIFF/WAVE reader for the game's sound clips. It accepts integer PCM
+// (8-bit unsigned or 16-bit signed little-endian), mono or stereo, in a plain
+// or extensible format chunk; anything else is rejected with a reason, never
+// guessed at.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace ah::audio {
+
+struct PcmData {
+    int channels = 0;             // 1 or 2
+    int sampleRate = 0;           // frames per second, 1..384000
+    std::vector<int16_t> samples; // interleaved; 8-bit input is widened to 16-bit
+
+    std::size_t frames() const { return channels > 0 ? samples.size() / std::size_t(channels) : 0; }
+    double lengthSeconds() const { return sampleRate > 0 ? double(frames()) / sampleRate : 0.0; }
+};
+
+// Decodes a whole WAV file held in memory. On failure returns false and sets
+// `error` to a short reason ("truncated data chunk", ...); `out` is then empty.
+// A data chunk that claims more bytes than the file holds is a failure: a
+// half-copied file must not pass as a shorter sound.
+bool decodeWav(std::span<const uint8_t> bytes, PcmData& out, std::string& error);
+
+}  // namespace ah::audio
