@@ -1,20 +1,20 @@
 #include "platform/store/key_value_store.h"
-#include "store_test_util.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <random>
 
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "store_test_util.h"
 
 namespace ah {
 namespace {
@@ -97,11 +97,17 @@ TEST(KeyValueStore, InvalidUtf8IsStoredAsReplacementCharacter) {
     LogCapture log;
     {
         KeyValueStore store(dir.path());
-        store.setString("bad", "a\xff" "b");
-        EXPECT_EQ(store.getString("bad"), "a\xff" "b");  // memory holds it as given
+        store.setString("bad",
+                        "a\xff"
+                        "b");
+        EXPECT_EQ(store.getString("bad"),
+                  "a\xff"
+                  "b");  // memory holds it as given
         ASSERT_TRUE(store.flush());
     }
-    EXPECT_EQ(KeyValueStore(dir.path()).getString("bad"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(KeyValueStore(dir.path()).getString("bad"),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_THAT(log.lines, SizeIs(0));
 }
 
@@ -215,7 +221,8 @@ TEST(KeyValueStore, UnreadableFileIsSetAsideAndStoreStartsEmpty) {
         EXPECT_TRUE(found) << "original bytes are kept in a broken file";
 
         ASSERT_THAT(log.lines, SizeIs(1));
-        EXPECT_THAT(log.lines[0], AllOf(HasSubstr(file.string()), HasSubstr((dir.path() / "prefs.json.broken-").string())));
+        EXPECT_THAT(log.lines[0],
+                    AllOf(HasSubstr(file.string()), HasSubstr((dir.path() / "prefs.json.broken-").string())));
     }
     // The store is usable after setting a file aside.
     {
@@ -247,7 +254,8 @@ TEST(KeyValueStore, MalformedEntriesAreDroppedAndGoodOnesKept) {
         EXPECT_EQ(store.getFloat("volume"), 0.5f);
         EXPECT_EQ(store.getFloat("hand-edited int"), 2.0f);
         EXPECT_EQ(store.getString("ScriptableSave"), R"({"blood":true})");
-        for (const char* bad : {"not an object", "float as text", "both", "neither", "string as number", "out of range"})
+        for (const char* bad :
+             {"not an object", "float as text", "both", "neither", "string as number", "out of range"})
             EXPECT_FALSE(store.hasKey(bad)) << bad;
     }
     ASSERT_THAT(log.lines, SizeIs(1));
@@ -317,7 +325,7 @@ TEST(KeyValueStore, FailedWriteKeepsLastGoodFileAndRetries) {
     }
     const std::string before = readFile(dir.path() / "prefs.json");
 
-    rlimit old {};
+    rlimit old{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     LogCapture log;
@@ -342,7 +350,7 @@ TEST(KeyValueStore, FailedWriteKeepsLastGoodFileAndRetries) {
 }
 
 class ScopedEnv {
-public:
+  public:
     explicit ScopedEnv(const char* name) : m_name(name) {
         if (const char* v = std::getenv(name)) m_old = v;
     }
@@ -359,7 +367,7 @@ public:
             ::unsetenv(m_name);
     }
 
-private:
+  private:
     const char* m_name;
     std::optional<std::string> m_old;
 };

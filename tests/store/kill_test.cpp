@@ -1,22 +1,21 @@
 // Kills a writer process at random moments while it flushes and checks that
 // the store it leaves behind always holds one whole generation.
-#include "kill_payload.h"
-#include "platform/store/key_value_store.h"
-#include "store_test_util.h"
-
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <random>
-#include <thread>
-
-#include <csignal>
-#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <random>
+#include <thread>
+
+#include "kill_payload.h"
+#include "platform/store/key_value_store.h"
+#include "store_test_util.h"
 
 extern char** environ;
 
@@ -28,7 +27,7 @@ using test::TempDir;
 
 // A running store_writer with its stdout on a pipe.
 class Writer {
-public:
+  public:
     explicit Writer(const std::filesystem::path& dir) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -83,7 +82,7 @@ public:
         EXPECT_TRUE(WIFSIGNALED(status)) << "writer exited with " << WEXITSTATUS(status);
     }
 
-private:
+  private:
     pid_t m_pid = -1;
     int m_out = -1;
     std::string m_buffer;

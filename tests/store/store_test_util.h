@@ -1,24 +1,23 @@
 // Small helpers shared by the store tests.
 #pragma once
 
-#include "platform/core/log.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <cstdlib>
+#include "platform/core/log.h"
 
 namespace ah::test {
 
 // A fresh directory under the system temp dir, removed with its contents.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "ah_store_XXXXXX").string();
         if (!::mkdtemp(tmpl.data())) ADD_FAILURE() << "mkdtemp failed";
@@ -37,13 +36,13 @@ public:
 
     const std::filesystem::path& path() const { return m_path; }
 
-private:
+  private:
     std::filesystem::path m_path;
 };
 
 // Collects warn and error lines while alive.
 class LogCapture {
-public:
+  public:
     LogCapture() {
         m_id = log::addSink([this](log::Level level, std::string_view line) {
             if (level >= log::Level::Warn) lines.emplace_back(line);
@@ -55,7 +54,7 @@ public:
 
     std::vector<std::string> lines;
 
-private:
+  private:
     int m_id = 0;
 };
 
@@ -75,7 +74,8 @@ inline void writeFile(const std::filesystem::path& p, const std::string& text) {
 inline std::vector<std::string> listDir(const std::filesystem::path& dir) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (auto& e : std::filesystem::directory_iterator(dir, ec)) names.push_back(e.path().filename().string());
+    for (auto& e : std::filesystem::directory_iterator(dir, ec))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -1,14 +1,14 @@
 // Helper for the kill test: opens the store in argv[1] and, forever, stores
 // the next generation number with its payload and flushes. Reports on stdout
 // "ready <generation found>" once opened, then each generation it flushed.
-#include "kill_payload.h"
-#include "platform/core/log.h"
-#include "platform/store/key_value_store.h"
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
-#include <unistd.h>
+#include "kill_payload.h"
+#include "platform/core/log.h"
+#include "platform/store/key_value_store.h"
 
 namespace {
 void report(const std::string& line) {

@@ -1,8 +1,9 @@
 #include "platform/store/key_value_store.h"
 
-#include "platform/core/log.h"
-
-#include <nlohmann/json.hpp>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cassert>
 #include <cerrno>
@@ -12,13 +13,11 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/core/log.h"
 
 namespace ah {
 namespace {
@@ -229,8 +228,10 @@ void KeyValueStore::load() {
         return;
     }
     auto version = doc.find("version");
-    if (version == doc.end() || !version->is_number_integer() || version->get<long long>() != kFormatVersion) {
-        setAside("missing or unknown \"version\" (expected " + std::to_string(kFormatVersion) + ")", kStartEmpty);
+    if (version == doc.end() || !version->is_number_integer() ||
+        version->get<long long>() != kFormatVersion) {
+        setAside("missing or unknown \"version\" (expected " + std::to_string(kFormatVersion) + ")",
+                 kStartEmpty);
         return;
     }
     auto entries = doc.find("entries");
@@ -262,14 +263,16 @@ void KeyValueStore::load() {
         for (const auto& k : bad) list += (list.empty() ? "\"" : ", \"") + k + "\"";
         // Keep the original for a person to inspect and rewrite the good part
         // at once, so the main file never again holds the bad entries.
-        setAside("malformed entries " + list, "keeping its " + std::to_string(m_values.size()) + " good entries");
+        setAside("malformed entries " + list,
+                 "keeping its " + std::to_string(m_values.size()) + " good entries");
         m_dirty = true;
         flush();
     }
 }
 
 void KeyValueStore::setAside(const std::string& problem, const std::string& outcome) {
-    const std::string base = m_file.string() + ".broken-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    const std::string base =
+        m_file.string() + ".broken-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::string target = base;
     // Never overwrite an earlier broken file from the same second.
     for (int n = 2; ::access(target.c_str(), F_OK) == 0; ++n) target = base + "-" + std::to_string(n);
@@ -277,8 +280,8 @@ void KeyValueStore::setAside(const std::string& problem, const std::string& outc
         log::warn("store: ", m_file.string(), " is unreadable (", problem, "); moved it to ", target, ", ",
                   outcome);
     } else {
-        log::error("store: ", m_file.string(), " is unreadable (", problem, ") and could not be moved to ", target,
-                   " (", errnoText(errno), "); ", outcome);
+        log::error("store: ", m_file.string(), " is unreadable (", problem, ") and could not be moved to ",
+                   target, " (", errnoText(errno), "); ", outcome);
     }
 }
 

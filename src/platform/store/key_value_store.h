@@ -36,7 +36,7 @@
 namespace ah {
 
 class KeyValueStore {
-public:
+  public:
     // Fixed file name inside the data directory.
     static constexpr std::string_view kFileName = "prefs.json";
 
@@ -74,7 +74,7 @@ public:
     // The store's file: dataDir() / kFileName.
     const std::filesystem::path& filePath() const { return m_file; }
 
-private:
+  private:
     using Value = std::variant<float, std::string>;
 
     void set(std::string_view key, Value value);
