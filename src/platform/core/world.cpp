@@ -222,7 +222,7 @@ void World::deactivate(const std::vector<Entity*>& entities) {
                 c->onDisable();
             }
         }
-        for (auto& s : m_systems) s->entityDeactivated(*e);
+        forEachSystem([&](EngineSystem& s) { s.entityDeactivated(*e); });
     }
 }
 
@@ -263,7 +263,7 @@ void World::markDestroyed(Entity& e) {
             }
         }
         e.m_activeInHierarchy = false;
-        for (auto& s : m_systems) s->entityDeactivated(e);
+        forEachSystem([&](EngineSystem& s) { s.entityDeactivated(e); });
     }
     e.m_destroyed = true;
     for (auto& c : e.components()) c->m_destroyed = true;
@@ -295,9 +295,9 @@ void World::freeEntity(Entity& e) {
     for (size_t i = 0; i < e.components().size(); ++i) {
         Component* c = e.components()[i].get();
         if (c->m_awake) c->onDestroy();
-        for (auto& s : m_systems) s->componentDestroyed(*c);
+        forEachSystem([&](EngineSystem& s) { s.componentDestroyed(*c); });
     }
-    for (auto& s : m_systems) s->entityDestroyed(e);
+    forEachSystem([&](EngineSystem& s) { s.entityDestroyed(e); });
     if (Entity* p = e.parent()) {
         auto& sib = p->m_children;
         sib.erase(std::remove(sib.begin(), sib.end(), &e), sib.end());
@@ -317,7 +317,7 @@ void World::destroyMarked() {
             Entity& owner = c->entity();
             if (owner.destroyed()) continue;  // freed with its entity below
             if (c->m_awake) c->onDestroy();
-            for (auto& s : m_systems) s->componentDestroyed(*c);
+            forEachSystem([&](EngineSystem& s) { s.componentDestroyed(*c); });
             auto& v = owner.m_components;
             v.erase(std::remove_if(v.begin(), v.end(), [&](auto& p) { return p.get() == c; }), v.end());
         }
@@ -377,7 +377,7 @@ bool World::loadSceneNow(int buildIndex) {
 }
 
 void World::replaceScene(const std::function<void(World&)>& build, int index) {
-    for (auto& s : m_systems) s->sceneUnloading();
+    forEachSystem([&](EngineSystem& s) { s.sceneUnloading(); });
     std::vector<Entity*> old = m_sceneRoots;
     for (Entity* r : old) destroy(*r);
     destroyMarked();
@@ -419,9 +419,9 @@ void World::fixedStep() {
     m_time.deltaTime = m_time.fixedDeltaTime;
     m_time.time = static_cast<double>(m_time.fixedStepCount) * kFixedStep;
     forEachUpdatable([](Component& c) { c.fixedUpdate(); });
-    for (auto& s : m_systems) s->physicsStep(m_time.fixedDeltaTime);
-    for (auto& s : m_systems) s->physicsCallbacks();
-    for (auto& s : m_systems) s->fixedStepRoutines();
+    forEachSystem([&](EngineSystem& s) { s.physicsStep(m_time.fixedDeltaTime); });
+    forEachSystem([&](EngineSystem& s) { s.physicsCallbacks(); });
+    forEachSystem([&](EngineSystem& s) { s.fixedStepRoutines(); });
     m_time.inFixedStep = false;
 }
 
@@ -448,16 +448,16 @@ void World::frame(double frameDt) {
     m_time.time = now;
     m_time.deltaTime = m_time.frameDeltaTime;
 
-    for (auto& s : m_systems) s->input(m_time.deltaTime);
-    for (auto& s : m_systems) s->uiEvents();
+    forEachSystem([&](EngineSystem& s) { s.input(m_time.deltaTime); });
+    forEachSystem([&](EngineSystem& s) { s.uiEvents(); });
     forEachUpdatable([](Component& c) { c.update(); });
-    for (auto& s : m_systems) s->routines();
-    for (auto& s : m_systems) s->tweens();
-    for (auto& s : m_systems) s->navigation(m_time.deltaTime);
-    for (auto& s : m_systems) s->animation(m_time.deltaTime);
+    forEachSystem([&](EngineSystem& s) { s.routines(); });
+    forEachSystem([&](EngineSystem& s) { s.tweens(); });
+    forEachSystem([&](EngineSystem& s) { s.navigation(m_time.deltaTime); });
+    forEachSystem([&](EngineSystem& s) { s.animation(m_time.deltaTime); });
     forEachUpdatable([](Component& c) { c.lateUpdate(); });
     endOfFrame();
-    for (auto& s : m_systems) s->present();
+    forEachSystem([&](EngineSystem& s) { s.present(); });
 }
 
 void World::endOfFrame() {

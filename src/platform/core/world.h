@@ -220,6 +220,11 @@ private:
     void rebuildOrder();
     template <class F>
     void forEachUpdatable(F&& f);
+    // Index loop: a system may be added while the systems run.
+    template <class F>
+    void forEachSystem(F&& f) {
+        for (size_t i = 0; i < m_systems.size(); ++i) f(*m_systems[i]);
+    }
     void fixedStep();
     void endOfFrame();
     void destroyMarked();
