@@ -1,0 +1,166 @@
+#include <DetourPathCorridor.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/nav/nav_internal.h"
+#include "platform/nav/nav_world.h"
+
+namespace ah::nav {
+
+using detail::ptr;
+using detail::vec;
+
+NavAgent::NavAgent(detail::WorldState* world) : m_world(world), m_corridor(std::make_unique<dtPathCorridor>()) {
+    m_corridor->init(detail::kMaxPathPolys);
+}
+
+NavAgent::~NavAgent() = default;
+
+bool NavAgent::isOnMesh() const { return m_poly != 0; }
+
+bool NavAgent::snapOntoMesh(Vec3 p) {
+    Vec3 q;
+    const dtPolyRef ref = m_world->snap(p, kSnapExtents, &q);
+    if (ref == 0) {
+        m_position = p;
+        m_poly = 0;
+        m_corridor->reset(0, ptr(p));
+        return false;
+    }
+    m_position = q;
+    m_poly = ref;
+    m_corridor->reset(ref, ptr(q));
+    return true;
+}
+
+bool NavAgent::warp(Vec3 p) {
+    const bool hadPath = m_hasPath;
+    m_velocity = {};
+    m_hasPath = false;
+    m_partial = false;
+    const bool ok = snapOntoMesh(p);
+    if (ok && hadPath) plan(m_requested);
+    refreshCorners();
+    return ok;
+}
+
+bool NavAgent::setDestination(Vec3 target) {
+    if (!m_world->ready()) return false;
+    // The mesh under the agent may have been rebuilt or baked since it last moved.
+    if (m_poly == 0 || !m_world->mesh->isValidPolyRef(m_poly)) {
+        const bool hadPath = m_hasPath;
+        if (!snapOntoMesh(m_position)) return false;
+        m_hasPath = false;
+        if (hadPath) plan(m_requested);
+        refreshCorners();
+    }
+    return plan(target);
+}
+
+void NavAgent::resetPath() {
+    m_hasPath = false;
+    m_partial = false;
+    if (m_poly) m_corridor->reset(m_poly, ptr(m_position));
+    refreshCorners();
+}
+
+bool NavAgent::plan(Vec3 target) {
+    detail::WorldState& w = *m_world;
+    Vec3 end;
+    const dtPolyRef endRef = w.snap(target, kSnapExtents, &end);
+    const dtPolyRef startRef = m_corridor->getFirstPoly();
+    if (endRef == 0 || startRef == 0) return false;
+    int n = 0;
+    const dtStatus st = w.query->findPath(startRef, endRef, m_corridor->getPos(), ptr(end), &w.filter,
+                                          w.pathPolys.data(), &n, detail::kMaxPathPolys);
+    if (dtStatusFailed(st) || n == 0) return false;
+    Vec3 pathEnd = end;
+    const bool partial = w.pathPolys[size_t(n - 1)] != endRef;
+    if (partial) {
+        float q[3];
+        w.query->closestPointOnPoly(w.pathPolys[size_t(n - 1)], ptr(end), q, nullptr);
+        pathEnd = vec(q);
+    }
+    m_corridor->setCorridor(ptr(pathEnd), w.pathPolys.data(), n);
+    m_destination = end;
+    m_requested = target;
+    m_partial = partial;
+    m_hasPath = true;
+    refreshCorners();
+    return true;
+}
+
+void NavAgent::refreshCorners() {
+    m_corners.clear();
+    m_remaining = 0;
+    if (!m_hasPath || m_poly == 0) return;
+    detail::WorldState& w = *m_world;
+    const int n = m_corridor->findCorners(w.cornerVerts.data(), w.cornerFlags.data(), w.cornerPolys.data(),
+                                          detail::kMaxCorners, w.query.get(), &w.filter);
+    m_corners.push_back(m_position);
+    for (int i = 0; i < n; ++i) {
+        m_corners.push_back(vec(&w.cornerVerts[size_t(i) * 3]));
+        m_remaining += distance(m_corners[m_corners.size() - 2], m_corners.back());
+    }
+    const Vec3 pathEnd = vec(m_corridor->getTarget());
+    // More corners than measured: the rest is counted as a straight line.
+    if (n == detail::kMaxCorners) m_remaining += distance(m_corners.back(), pathEnd);
+    if (m_partial) m_remaining += distance(pathEnd, m_destination);
+}
+
+void NavAgent::step(float dt) {
+    if (!(dt > 0) || m_poly == 0) {
+        if (m_poly == 0) m_velocity = {};
+        return;
+    }
+    detail::WorldState& w = *m_world;
+    const bool following = m_hasPath && !m_stopped && m_corners.size() >= 2;
+    Vec3 desired;
+    float allowance = 0;  // how far the agent may still go along the path this frame
+    if (following) {
+        const float gap = m_partial ? distance(vec(m_corridor->getTarget()), m_destination) : 0.0f;
+        const float pathLeft = m_remaining - gap;
+        allowance = std::max(0.0f, std::min(pathLeft, m_remaining - params.stoppingDistance));
+        Vec3 dir = m_corners[1] - m_position;
+        dir.y = 0;
+        if (allowance > 1e-4f && dir.sqrMagnitude() > 1e-10f) {
+            float targetSpeed = params.speed;
+            if (params.autoBraking && params.acceleration > 0)
+                targetSpeed = std::min(targetSpeed, std::sqrt(2.0f * params.acceleration * allowance));
+            desired = dir.normalized() * targetSpeed;
+        }
+    }
+    Vec3 dv = desired - m_velocity;
+    const float maxDv = std::max(0.0f, params.acceleration) * dt;
+    if (dv.magnitude() > maxDv) dv = dv.normalized() * maxDv;
+    m_velocity += dv;
+    const float speedLimit = std::max(0.0f, params.speed);
+    if (m_velocity.magnitude() > speedLimit) m_velocity = m_velocity.normalized() * speedLimit;
+
+    float stepLength = m_velocity.magnitude() * dt;
+    if (following && stepLength > allowance) {
+        // Arriving: land on the stopping point and stand still there.
+        stepLength = allowance;
+        m_velocity = m_velocity.normalized() * (allowance / dt);
+        if (allowance <= 1e-4f) m_velocity = {};
+    }
+    if (stepLength > 0) {
+        const Vec3 next = m_position + m_velocity.normalized() * stepLength;
+        m_corridor->movePosition(ptr(next), w.query.get(), &w.filter);
+        m_position = vec(m_corridor->getPos());
+        m_poly = m_corridor->getFirstPoly();
+    }
+
+    Vec3 flat{m_velocity.x, 0, m_velocity.z};
+    if (flat.sqrMagnitude() > 1e-6f && params.angularSpeed > 0) {
+        const float target = wrapAngle(std::atan2(flat.x, flat.z) * kRadToDeg);
+        float delta = wrapAngle(target - m_yaw);
+        if (delta > 180.0f) delta -= 360.0f;
+        const float maxTurn = params.angularSpeed * dt;
+        m_yaw = wrapAngle(m_yaw + std::clamp(delta, -maxTurn, maxTurn));
+    }
+    refreshCorners();
+}
+
+}  // namespace ah::nav

@@ -1,0 +1,316 @@
+#include <DetourCommon.h>
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/log.h"
+#include "platform/nav/nav_internal.h"
+
+namespace ah::nav::detail {
+
+dtStatus CopyCompressor::compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
+                                  const int maxCompressedSize, int* compressedSize) {
+    if (bufferSize > maxCompressedSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+    std::memcpy(compressed, buffer, static_cast<size_t>(bufferSize));
+    *compressedSize = bufferSize;
+    return DT_SUCCESS;
+}
+
+dtStatus CopyCompressor::decompress(const unsigned char* compressed, const int compressedSize,
+                                    unsigned char* buffer, const int maxBufferSize, int* bufferSize) {
+    if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+    std::memcpy(buffer, compressed, static_cast<size_t>(compressedSize));
+    *bufferSize = compressedSize;
+    return DT_SUCCESS;
+}
+
+void WalkFlagProcess::process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
+                              unsigned short* polyFlags) {
+    for (int i = 0; i < params->polyCount; ++i)
+        polyFlags[i] = polyAreas[i] == DT_TILECACHE_WALKABLE_AREA ? kWalkFlag : 0;
+}
+
+namespace {
+
+// Forwards Recast's own warnings and errors to the platform log.
+class BuildContext final : public rcContext {
+public:
+    BuildContext() : rcContext(true) {}
+
+protected:
+    void doLog(const rcLogCategory category, const char* msg, const int len) override {
+        if (category == RC_LOG_PROGRESS) return;
+        log::warn("nav bake: ", std::string_view(msg, static_cast<size_t>(len)));
+    }
+};
+
+template <class T>
+T clampSetting(const char* name, T value, T lo, T hi) {
+    // NaN fails both comparisons below, so test it first.
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(value)) {
+            log::warn("nav bake: setting ", name, " is not finite; using ", lo);
+            return lo;
+        }
+    }
+    if (value < lo || value > hi) {
+        const T fixed = value < lo ? lo : hi;
+        log::warn("nav bake: setting ", name, " = ", value, " is outside [", lo, ", ", hi, "]; using ", fixed);
+        return fixed;
+    }
+    return value;
+}
+
+NavBakeSettings sanitize(NavBakeSettings s) {
+    s.cellSize = clampSetting("cellSize", s.cellSize, 0.05f, 2.0f);
+    s.cellHeight = clampSetting("cellHeight", s.cellHeight, 0.02f, 2.0f);
+    s.agentRadius = clampSetting("agentRadius", s.agentRadius, 0.0f, 10.0f);
+    s.agentHeight = clampSetting("agentHeight", s.agentHeight, 0.1f, 20.0f);
+    s.agentMaxClimb = clampSetting("agentMaxClimb", s.agentMaxClimb, 0.0f, 10.0f);
+    s.agentMaxSlope = clampSetting("agentMaxSlope", s.agentMaxSlope, 0.0f, 89.0f);
+    s.tileSize = clampSetting("tileSize", s.tileSize, 16, 200);
+    s.edgeMaxError = clampSetting("edgeMaxError", s.edgeMaxError, 0.1f, 3.0f);
+    s.maxObstacles = clampSetting("maxObstacles", s.maxObstacles, 1, 4096);
+    s.maxLayersPerTile = clampSetting("maxLayersPerTile", s.maxLayersPerTile, 1, 16);
+    // A tile layer with its border must fit in 255 cells per side.
+    const int border = static_cast<int>(std::ceil(s.agentRadius / s.cellSize)) + 3;
+    if (s.tileSize + 2 * border > 255) {
+        const int fixed = std::max(16, 255 - 2 * border);
+        log::warn("nav bake: tileSize ", s.tileSize, " with a border of ", border, " cells exceeds 255; using ",
+                  fixed);
+        s.tileSize = fixed;
+    }
+    return s;
+}
+
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+int ilog2NextPow2(unsigned v) { return static_cast<int>(dtIlog2(dtNextPow2(std::max(1u, v)))); }
+
+}  // namespace
+
+bool bakeWorld(WorldState& w, const NavGeometry& geometry, const NavBakeSettings& requested) {
+    const auto started = std::chrono::steady_clock::now();
+    w.cache.reset();
+    w.query.reset();
+    w.mesh.reset();
+    w.stats = {};
+    const NavBakeSettings s = sanitize(requested);
+    w.settings = s;
+
+    // Valid triangles only; bad ones are reported once with a count and the first place.
+    const auto& verts = geometry.vertices;
+    std::vector<int> tris;
+    tris.reserve(geometry.indices.size());
+    int skipped = 0;
+    size_t firstBad = 0;
+    for (size_t t = 0; t < geometry.triangleCount(); ++t) {
+        const uint32_t* idx = &geometry.indices[t * 3];
+        bool ok = true;
+        for (int k = 0; k < 3; ++k) ok = ok && idx[k] < verts.size() && finite(verts[idx[k]]);
+        if (!ok) {
+            if (skipped++ == 0) firstBad = t;
+            continue;
+        }
+        tris.insert(tris.end(), {int(idx[0]), int(idx[1]), int(idx[2])});
+    }
+    if (geometry.indices.size() % 3 != 0)
+        log::warn("nav bake: index count ", geometry.indices.size(), " is not a multiple of 3; the tail is ignored");
+    if (skipped > 0)
+        log::warn("nav bake: skipped ", skipped, " bad triangle(s) (index out of range or non-finite vertex), first #",
+                  firstBad);
+    w.stats.skippedTriangles = skipped;
+    const int ntris = static_cast<int>(tris.size() / 3);
+    if (ntris == 0) {
+        log::warn("nav bake: no geometry; the navigation mesh is empty");
+        return false;
+    }
+
+    BuildContext ctx;
+    const float* vf = ptr(verts[0]);
+    const int nverts = static_cast<int>(verts.size());
+    std::vector<unsigned char> areas(static_cast<size_t>(ntris), 0);
+    rcMarkWalkableTriangles(&ctx, s.agentMaxSlope, vf, nverts, tris.data(), ntris, areas.data());
+    if (std::none_of(areas.begin(), areas.end(), [](unsigned char a) { return a != 0; })) {
+        log::warn("nav bake: no walkable triangle; floors must face up (clockwise seen from above)");
+        return false;
+    }
+
+    // Bounds only over the triangles in use: stray vertices must not grow the grid.
+    float bmin[3] = {1e30f, 1e30f, 1e30f}, bmax[3] = {-1e30f, -1e30f, -1e30f};
+    for (int i : tris) {
+        dtVmin(bmin, ptr(verts[size_t(i)]));
+        dtVmax(bmax, ptr(verts[size_t(i)]));
+    }
+    const int ts = s.tileSize;
+    const float tileWorld = float(ts) * s.cellSize;
+    int gw = 0, gh = 0;
+    rcCalcGridSize(bmin, bmax, s.cellSize, &gw, &gh);
+    const int tw = (gw + ts - 1) / ts, th = (gh + ts - 1) / ts;
+    const int tileBits = ilog2NextPow2(unsigned(tw * th * s.maxLayersPerTile));
+    if (tileBits > 14) {
+        log::warn("nav bake: ", tw, "x", th, " tiles of ", s.maxLayersPerTile,
+                  " layers do not fit in 32-bit polygon ids; raise cellSize or tileSize");
+        return false;
+    }
+    const int polyBits = 22 - tileBits;
+
+    const int walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
+    const int walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight));
+    const int walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
+    const int border = walkableRadius + 3;
+
+    dtTileCacheParams tcp{};
+    dtVcopy(tcp.orig, bmin);
+    tcp.cs = s.cellSize;
+    tcp.ch = s.cellHeight;
+    tcp.width = ts;
+    tcp.height = ts;
+    tcp.walkableHeight = s.agentHeight;
+    tcp.walkableRadius = s.agentRadius;
+    tcp.walkableClimb = s.agentMaxClimb;
+    tcp.maxSimplificationError = s.edgeMaxError;
+    tcp.maxTiles = tw * th * s.maxLayersPerTile;
+    tcp.maxObstacles = s.maxObstacles;
+
+    std::unique_ptr<dtTileCache, TileCacheDeleter> cache(dtAllocTileCache());
+    std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh(dtAllocNavMesh());
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
+    if (!cache || !mesh || !query ||
+        dtStatusFailed(cache->init(&tcp, &w.tileAlloc, &w.compressor, &w.meshProcess))) {
+        log::error("nav bake: cannot initialise the tile cache");
+        return false;
+    }
+    dtNavMeshParams nmp{};
+    dtVcopy(nmp.orig, bmin);
+    nmp.tileWidth = tileWorld;
+    nmp.tileHeight = tileWorld;
+    nmp.maxTiles = 1 << tileBits;
+    nmp.maxPolys = 1 << polyBits;
+    if (dtStatusFailed(mesh->init(&nmp)) || dtStatusFailed(query->init(mesh.get(), kMaxSearchNodes))) {
+        log::error("nav bake: cannot initialise the navigation mesh");
+        return false;
+    }
+
+    // Bucket triangles by the tiles their bounds (grown by the border) touch.
+    std::vector<std::vector<int>> tileTris(size_t(tw * th));
+    const float pad = float(border) * s.cellSize;
+    for (int t = 0; t < ntris; ++t) {
+        float tmin[3], tmax[3];
+        dtVcopy(tmin, ptr(verts[size_t(tris[size_t(t) * 3])]));
+        dtVcopy(tmax, tmin);
+        for (int k = 1; k < 3; ++k) {
+            dtVmin(tmin, ptr(verts[size_t(tris[size_t(t) * 3 + k])]));
+            dtVmax(tmax, ptr(verts[size_t(tris[size_t(t) * 3 + k])]));
+        }
+        const int x0 = std::clamp(int(std::floor((tmin[0] - pad - bmin[0]) / tileWorld)), 0, tw - 1);
+        const int x1 = std::clamp(int(std::floor((tmax[0] + pad - bmin[0]) / tileWorld)), 0, tw - 1);
+        const int z0 = std::clamp(int(std::floor((tmin[2] - pad - bmin[2]) / tileWorld)), 0, th - 1);
+        const int z1 = std::clamp(int(std::floor((tmax[2] + pad - bmin[2]) / tileWorld)), 0, th - 1);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) tileTris[size_t(z * tw + x)].push_back(t);
+    }
+
+    std::vector<int> localTris;
+    std::vector<unsigned char> localAreas;
+    const int fieldSize = ts + border * 2;
+    for (int ty = 0; ty < th; ++ty) {
+        for (int tx = 0; tx < tw; ++tx) {
+            const auto& bucket = tileTris[size_t(ty * tw + tx)];
+            if (bucket.empty()) continue;
+            localTris.clear();
+            localAreas.clear();
+            for (int t : bucket) {
+                localTris.insert(localTris.end(), tris.begin() + t * 3, tris.begin() + t * 3 + 3);
+                localAreas.push_back(areas[size_t(t)]);
+            }
+            float fmin[3] = {bmin[0] + float(tx) * tileWorld - pad, bmin[1], bmin[2] + float(ty) * tileWorld - pad};
+            float fmax[3] = {bmin[0] + float(tx + 1) * tileWorld + pad, bmax[1],
+                             bmin[2] + float(ty + 1) * tileWorld + pad};
+
+            rcHeightfield* hf = rcAllocHeightfield();
+            rcCompactHeightfield* chf = rcAllocCompactHeightfield();
+            rcHeightfieldLayerSet* lset = rcAllocHeightfieldLayerSet();
+            bool ok = hf && chf && lset &&
+                      rcCreateHeightfield(&ctx, *hf, fieldSize, fieldSize, fmin, fmax, s.cellSize, s.cellHeight) &&
+                      rcRasterizeTriangles(&ctx, vf, nverts, localTris.data(), localAreas.data(),
+                                           int(localAreas.size()), *hf, walkableClimb);
+            if (ok) {
+                rcFilterLowHangingWalkableObstacles(&ctx, walkableClimb, *hf);
+                rcFilterLedgeSpans(&ctx, walkableHeight, walkableClimb, *hf);
+                rcFilterWalkableLowHeightSpans(&ctx, walkableHeight, *hf);
+                ok = rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *hf, *chf) &&
+                     rcErodeWalkableArea(&ctx, walkableRadius, *chf) &&
+                     rcBuildHeightfieldLayers(&ctx, *chf, border, walkableHeight, *lset);
+            }
+            if (ok) {
+                for (int i = 0; i < std::min(lset->nlayers, s.maxLayersPerTile); ++i) {
+                    const rcHeightfieldLayer& layer = lset->layers[i];
+                    dtTileCacheLayerHeader header{};
+                    header.magic = DT_TILECACHE_MAGIC;
+                    header.version = DT_TILECACHE_VERSION;
+                    header.tx = tx;
+                    header.ty = ty;
+                    header.tlayer = i;
+                    dtVcopy(header.bmin, layer.bmin);
+                    dtVcopy(header.bmax, layer.bmax);
+                    header.width = static_cast<unsigned char>(layer.width);
+                    header.height = static_cast<unsigned char>(layer.height);
+                    header.minx = static_cast<unsigned char>(layer.minx);
+                    header.maxx = static_cast<unsigned char>(layer.maxx);
+                    header.miny = static_cast<unsigned char>(layer.miny);
+                    header.maxy = static_cast<unsigned char>(layer.maxy);
+                    header.hmin = static_cast<unsigned short>(layer.hmin);
+                    header.hmax = static_cast<unsigned short>(layer.hmax);
+                    unsigned char* data = nullptr;
+                    int dataSize = 0;
+                    if (dtStatusFailed(dtBuildTileCacheLayer(&w.compressor, &header, layer.heights, layer.areas,
+                                                             layer.cons, &data, &dataSize))) {
+                        log::warn("nav bake: tile (", tx, ", ", ty, ") layer ", i, " failed to build");
+                        continue;
+                    }
+                    if (dtStatusFailed(cache->addTile(data, dataSize, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+                        dtFree(data);
+                        log::warn("nav bake: tile (", tx, ", ", ty, ") layer ", i, " does not fit the cache");
+                        continue;
+                    }
+                    ++w.stats.layers;
+                }
+                if (lset->nlayers > s.maxLayersPerTile)
+                    log::warn("nav bake: tile (", tx, ", ", ty, ") has ", lset->nlayers, " floors; only ",
+                              s.maxLayersPerTile, " kept");
+            } else {
+                log::warn("nav bake: tile (", tx, ", ", ty, ") failed to rasterise");
+            }
+            rcFreeHeightfieldLayerSet(lset);
+            rcFreeCompactHeightfield(chf);
+            rcFreeHeightField(hf);
+        }
+    }
+    for (int ty = 0; ty < th; ++ty)
+        for (int tx = 0; tx < tw; ++tx) cache->buildNavMeshTilesAt(tx, ty, mesh.get());
+
+    const dtNavMesh* cm = mesh.get();
+    for (int i = 0; i < cm->getMaxTiles(); ++i) {
+        const dtMeshTile* tile = cm->getTile(i);
+        if (tile && tile->header) w.stats.polygons += tile->header->polyCount;
+    }
+    w.stats.tilesX = tw;
+    w.stats.tilesZ = th;
+    w.stats.milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    if (w.stats.polygons == 0) {
+        log::warn("nav bake: nothing walkable is left after eroding by the agent radius");
+        return false;
+    }
+    w.cache = std::move(cache);
+    w.mesh = std::move(mesh);
+    w.query = std::move(query);
+    return true;
+}
+
+}  // namespace ah::nav::detail
