@@ -164,7 +164,11 @@ float trimmedWidth(const Paragraph& para, std::size_t first, std::size_t last) {
 
 std::vector<Line> wrap(const Prepared& p, float px, float boxWidth) {
     std::vector<Line> lines;
-    const float limit = boxWidth / px + 1e-4f;  // in ems
+    // Compared in pixels exactly as line widths are computed, so no line
+    // reports a width past the box.
+    const auto over = [&](const Paragraph& para, std::size_t first, std::size_t last) {
+        return (para.prefix[last] - para.prefix[first]) * px > boxWidth;
+    };
     for (const Paragraph& para : p.paragraphs) {
         const std::size_t n = para.clusters.size();
         std::size_t start = 0;
@@ -173,14 +177,14 @@ std::vector<Line> wrap(const Prepared& p, float px, float boxWidth) {
             for (std::size_t i = 0; i < n; ++i) {
                 if (i > start && para.clusters[i].breakBefore) candidate = i;
                 if (para.clusters[i].space) continue;
-                if (i > start && para.prefix[i + 1] - para.prefix[start] > limit) {
+                if (i > start && over(para, start, i + 1)) {
                     // Break at the last opportunity; a word longer than the box
                     // is cut where it overflows.
                     const std::size_t end = candidate > start ? candidate : i;
                     lines.push_back({&para, start, end, trimmedWidth(para, start, end) * px});
                     start = end;
                     candidate = 0;
-                    if (i > start && para.prefix[i + 1] - para.prefix[start] > limit) {
+                    if (i > start && over(para, start, i + 1)) {
                         lines.push_back({&para, start, i, trimmedWidth(para, start, i) * px});
                         start = i;
                     }
@@ -222,7 +226,9 @@ TextStyle sanitizeStyle(const TextStyle& in) {
         return v;
     };
     s.pixelSize = std::round(clampLogged(in.pixelSize, 1, static_cast<float>(kMaxGlyphPixelSize), "pixel size"));
-    s.minPixelSize = std::round(clampLogged(in.minPixelSize, 1, s.pixelSize, "minimum pixel size"));
+    s.minPixelSize = std::min(std::round(clampLogged(in.minPixelSize, 1, static_cast<float>(kMaxGlyphPixelSize),
+                                                     "minimum pixel size")),
+                              s.pixelSize);
     s.lineSpacing = clampLogged(in.lineSpacing, 0.05f, 20.0f, "line spacing");
     if (!(in.boxWidth >= 0)) s.boxWidth = 0;
     if (!(in.boxHeight >= 0)) s.boxHeight = 0;
