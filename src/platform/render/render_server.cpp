@@ -1,0 +1,795 @@
+#include "platform/render/render_server.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/log.h"
+#include "platform/render/gl.h"
+#include "platform/render/shaders.h"
+#include "platform/render/transforms.h"
+
+namespace ah::render {
+
+namespace {
+
+// Lowest to highest cost. The menu's Low, Medium and High are 1, 3 and 5.
+const QualityPreset kPresets[] = {
+    {"Lowest", 0.5f, 1, 0, 0},
+    {"Low", 0.6f, 2, 0, 0},
+    {"Reduced", 0.75f, 4, 0, 0},
+    {"Medium", 0.85f, 6, 0, 0},
+    {"Detailed", 1.0f, 8, 1024, 2},
+    {"High", 1.0f, 8, 2048, 4},
+};
+constexpr int kPresetCount = int(sizeof kPresets / sizeof kPresets[0]);
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei indexCount = 0;
+    BoundingSphere bounds;
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    int width = 0, height = 0;
+    PixelFormat format = PixelFormat::Rgba8;
+    bool mipmaps = false;
+};
+
+struct Instance {
+    MeshId mesh;
+    MaterialId material;
+    Mat4 world;
+    float normal[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    bool mirrored = false;
+    bool visible = true;
+};
+
+struct OverlayVertex {
+    float x, y, u, v;
+    uint8_t r, g, b, a;
+};
+
+struct OverlayBatch {
+    GLuint texture;
+    bool clipped;
+    Rect clip;
+    GLint first;
+    GLsizei count;
+};
+
+// The offscreen colour + depth target the 3D scene renders into, with an
+// optional multisampled twin that resolves into it.
+struct SceneTarget {
+    GLuint fbo = 0, color = 0, depth = 0;
+    GLuint msFbo = 0, msColor = 0, msDepth = 0;
+    int width = 0, height = 0, samples = 0;
+
+    void release() {
+        GLuint fbos[] = {fbo, msFbo};
+        GLuint rbos[] = {color, depth, msColor, msDepth};
+        glDeleteFramebuffers(2, fbos);
+        glDeleteRenderbuffers(4, rbos);
+        *this = {};
+    }
+};
+
+Color encodeSrgb(Color c) {
+    auto e = [](float v) { return std::pow(std::clamp(v, 0.0f, 1.0f), 1.0f / 2.2f); };
+    return {e(c.r), e(c.g), e(c.b), c.a};
+}
+
+uint8_t toByte(float f) { return uint8_t(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); }
+
+void computeNormals(MeshData& m) {
+    m.normals.assign(m.positions.size(), Vec3{});
+    auto tri = [&](uint32_t a, uint32_t b, uint32_t c) {
+        Vec3 n = cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
+        m.normals[a] += n;
+        m.normals[b] += n;
+        m.normals[c] += n;
+    };
+    if (m.indices.empty())
+        for (uint32_t i = 0; i + 2 < m.positions.size(); i += 3) tri(i, i + 1, i + 2);
+    else
+        for (size_t i = 0; i + 2 < m.indices.size(); i += 3) tri(m.indices[i], m.indices[i + 1], m.indices[i + 2]);
+    for (Vec3& n : m.normals) n = n.sqrMagnitude() > 0 ? n.normalized() : Vec3::up();
+}
+
+}  // namespace
+
+struct RenderServer::Impl {
+    SlotPool<GpuMesh, MeshTag> meshes;
+    SlotPool<GpuTexture, TextureTag> textures;
+    SlotPool<Material, MaterialTag> materials;
+    SlotPool<Instance, InstanceTag> instances;
+    SlotPool<PointLight, LightTag> lights;
+
+    GLuint litProgram = 0, depthProgram = 0, overlayProgram = 0;
+    struct {
+        GLint model, normalMatrix, viewProj, lightViewProj, uvTransform;
+        GLint albedo, shadowMap, baseColor, emission, specular;
+        GLint cameraPos, ambient, dirToLight, dirColor, shadowOn, shadowTexel;
+        GLint pointCount, pointPosRange, pointColor;
+        GLint spotPos, spotDir, spotColor, spotParams;
+        GLint fogMode, fogColor, fogParams;
+    } lit{};
+    GLint depthModel = -1, depthLightViewProj = -1;
+    GLint overlayScreen = -1, overlayTexture = -1;
+
+    SceneTarget target;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowSize = 0;
+    int maxSamples = 0;
+
+    GLuint overlayVao = 0, overlayVbo = 0;
+    size_t overlayCapacity = 0;
+    std::vector<OverlayVertex> overlayVertices;
+    std::vector<OverlayBatch> overlayBatches;
+    bool clipOn = false;
+    Rect clip;
+
+    std::vector<std::pair<Instance*, const Material*>> drawList;
+
+    void ensureShadowMap(int size) {
+        if (shadowTex && shadowSize == size) return;
+        if (!shadowTex) glGenTextures(1, &shadowTex);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            log::warn("render: shadow map ", size, " is incomplete; shadows may be missing");
+        shadowSize = size;
+    }
+
+    bool ensureTarget(int w, int h, int samples) {
+        samples = samples > 1 ? std::min(samples, maxSamples) : 0;
+        if (samples < 2) samples = 0;
+        if (target.fbo && target.width == w && target.height == h && target.samples == samples) return true;
+        target.release();
+        target.width = w;
+        target.height = h;
+        target.samples = samples;
+        auto make = [&](GLuint& fbo, GLuint& color, GLuint& depth, int s) {
+            glGenFramebuffers(1, &fbo);
+            glGenRenderbuffers(1, &color);
+            glGenRenderbuffers(1, &depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, color);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, w, h);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+            return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        };
+        bool ok = make(target.fbo, target.color, target.depth, 0);
+        if (ok && samples) ok = make(target.msFbo, target.msColor, target.msDepth, samples);
+        if (!ok) {
+            log::error("render: scene target ", w, "x", h, " with ", samples, " samples is incomplete");
+            target.release();
+        }
+        return ok;
+    }
+};
+
+RenderServer::RenderServer(Window& window) : m_window(window), m_impl(std::make_unique<Impl>()) {}
+
+RenderServer::~RenderServer() {
+    Impl& s = *m_impl;
+    s.meshes.forEach([](MeshId, GpuMesh& m) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+    });
+    s.textures.forEach([](TextureId, GpuTexture& t) { glDeleteTextures(1, &t.id); });
+    s.target.release();
+    glDeleteFramebuffers(1, &s.shadowFbo);
+    glDeleteTextures(1, &s.shadowTex);
+    glDeleteVertexArrays(1, &s.overlayVao);
+    glDeleteBuffers(1, &s.overlayVbo);
+    glDeleteProgram(s.litProgram);
+    glDeleteProgram(s.depthProgram);
+    glDeleteProgram(s.overlayProgram);
+}
+
+bool RenderServer::init() {
+    Impl& s = *m_impl;
+    std::string error;
+    s.litProgram = compileProgram(litShader(), m_window.api(), error);
+    if (s.litProgram) s.depthProgram = compileProgram(depthShader(), m_window.api(), error);
+    if (s.depthProgram) s.overlayProgram = compileProgram(overlayShader(), m_window.api(), error);
+    if (!s.overlayProgram) {
+        log::error("render: ", error);
+        return false;
+    }
+    auto u = [&](const char* name) { return glGetUniformLocation(s.litProgram, name); };
+    auto& L = s.lit;
+    L = {u("u_model"),      u("u_normalMatrix"), u("u_viewProj"),  u("u_lightViewProj"), u("u_uvTransform"),
+         u("u_albedo"),     u("u_shadowMap"),    u("u_baseColor"), u("u_emission"),      u("u_specular"),
+         u("u_cameraPos"),  u("u_ambient"),      u("u_dirToLight"), u("u_dirColor"),     u("u_shadowOn"),
+         u("u_shadowTexel"), u("u_pointCount"),  u("u_pointPosRange"), u("u_pointColor"), u("u_spotPos"),
+         u("u_spotDir"),    u("u_spotColor"),    u("u_spotParams"), u("u_fogMode"),      u("u_fogColor"),
+         u("u_fogParams")};
+    glUseProgram(s.litProgram);
+    glUniform1i(L.albedo, 0);
+    glUniform1i(L.shadowMap, 1);
+    s.depthModel = glGetUniformLocation(s.depthProgram, "u_model");
+    s.depthLightViewProj = glGetUniformLocation(s.depthProgram, "u_lightViewProj");
+    s.overlayScreen = glGetUniformLocation(s.overlayProgram, "u_screen");
+    s.overlayTexture = glGetUniformLocation(s.overlayProgram, "u_texture");
+    glUseProgram(s.overlayProgram);
+    glUniform1i(s.overlayTexture, 0);
+    glUseProgram(0);
+
+    glGetIntegerv(GL_MAX_SAMPLES, &s.maxSamples);
+    // A shadow sampler must always see a depth texture, even with shadows off.
+    s.ensureShadowMap(1);
+
+    glGenVertexArrays(1, &s.overlayVao);
+    glGenBuffers(1, &s.overlayVbo);
+    glBindVertexArray(s.overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.overlayVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
+                          reinterpret_cast<void*>(offsetof(OverlayVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(OverlayVertex),
+                          reinterpret_cast<void*>(offsetof(OverlayVertex, r)));
+    glBindVertexArray(0);
+
+    m_white = createTexture(makeProceduralTexture(Procedural::White, 4), {true, false, false});
+    return true;
+}
+
+// ---- meshes ----
+
+MeshId RenderServer::createMesh(const MeshData& input) {
+    MeshData data;
+    std::string fault = input.validate();
+    if (!fault.empty()) {
+        log::error("render: ", fault, "; drawing nothing in its place");
+    } else {
+        data = input;
+        if (data.normals.empty()) computeNormals(data);
+        if (data.uvs.empty()) data.uvs.assign(data.positions.size(), Vec2{});
+        if (data.indices.empty())
+            for (uint32_t i = 0; i < data.positions.size(); ++i) data.indices.push_back(i);
+    }
+    GpuMesh m;
+    m.indexCount = GLsizei(data.indices.size());
+    m.bounds = boundingSphere(data.positions);
+    std::vector<float> interleaved;
+    interleaved.reserve(data.positions.size() * 8);
+    for (size_t i = 0; i < data.positions.size(); ++i) {
+        Vec3 p = data.positions[i], n = data.normals[i];
+        Vec2 t = data.uvs[i];
+        interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
+    }
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ebo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(interleaved.size() * sizeof(float)), interleaved.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindVertexArray(0);
+    return m_impl->meshes.insert(m);
+}
+
+void RenderServer::destroyMesh(MeshId id) {
+    GpuMesh* m = m_impl->meshes.get(id);
+    if (!m) {
+        log::warn("render: destroyMesh with a stale handle");
+        return;
+    }
+    glDeleteVertexArrays(1, &m->vao);
+    glDeleteBuffers(1, &m->vbo);
+    glDeleteBuffers(1, &m->ebo);
+    m_impl->meshes.erase(id);
+}
+
+// ---- textures ----
+
+namespace {
+void formatOf(PixelFormat f, GLint& internal, GLenum& format) {
+    internal = f == PixelFormat::Rgba8 ? GL_RGBA8 : GL_R8;
+    format = f == PixelFormat::Rgba8 ? GL_RGBA : GL_RED;
+}
+}  // namespace
+
+TextureId RenderServer::createTexture(const Image& input, const TextureOptions& options) {
+    const Image* image = &input;
+    Image fallback;
+    if (!input.consistent()) {
+        log::error("render: texture ", input.width, "x", input.height, " with ", input.pixels.size(),
+                   " bytes is inconsistent; using white");
+        fallback = {1, 1, PixelFormat::Rgba8, {255, 255, 255, 255}};
+        image = &fallback;
+    }
+    GpuTexture t{0, image->width, image->height, image->format, options.mipmaps};
+    GLint internal;
+    GLenum format;
+    formatOf(image->format, internal, format);
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, image->width, image->height, 0, format, GL_UNSIGNED_BYTE,
+                 image->pixels.data());
+    if (image->format == PixelFormat::Alpha8) {
+        // Coverage samples as white with that alpha, in the overlay and in 3D alike.
+        const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+    }
+    GLint wrap = options.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    GLint mag = options.filter ? GL_LINEAR : GL_NEAREST;
+    GLint min = options.mipmaps ? (options.filter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    if (options.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    return m_impl->textures.insert(t);
+}
+
+bool RenderServer::updateTexture(TextureId id, int x, int y, const Image& sub) {
+    GpuTexture* t = m_impl->textures.get(id);
+    if (!t) {
+        log::warn("render: updateTexture with a stale handle");
+        return false;
+    }
+    if (!sub.consistent() || sub.format != t->format || x < 0 || y < 0 || x + sub.width > t->width ||
+        y + sub.height > t->height) {
+        log::error("render: texture update ", sub.width, "x", sub.height, " at (", x, ", ", y,
+                   ") does not fit a ", t->width, "x", t->height, " texture of that format; ignored");
+        return false;
+    }
+    GLint internal;
+    GLenum format;
+    formatOf(sub.format, internal, format);
+    glBindTexture(GL_TEXTURE_2D, t->id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, sub.width, sub.height, format, GL_UNSIGNED_BYTE, sub.pixels.data());
+    if (t->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    return true;
+}
+
+void RenderServer::destroyTexture(TextureId id) {
+    GpuTexture* t = m_impl->textures.get(id);
+    if (!t) {
+        log::warn("render: destroyTexture with a stale handle");
+        return;
+    }
+    glDeleteTextures(1, &t->id);
+    m_impl->textures.erase(id);
+}
+
+// ---- materials, instances, lights ----
+
+MaterialId RenderServer::createMaterial(Material material) { return m_impl->materials.insert(std::move(material)); }
+
+Material* RenderServer::material(MaterialId id) {
+    Material* m = m_impl->materials.get(id);
+    if (!m) log::warn("render: material handle is stale");
+    return m;
+}
+
+void RenderServer::destroyMaterial(MaterialId id) {
+    if (!m_impl->materials.erase(id)) log::warn("render: destroyMaterial with a stale handle");
+}
+
+InstanceId RenderServer::createInstance(MeshId mesh, MaterialId material, const Mat4& world) {
+    Instance inst;
+    inst.mesh = mesh;
+    inst.material = material;
+    InstanceId id = m_impl->instances.insert(inst);
+    setInstanceTransform(id, world);
+    return id;
+}
+
+void RenderServer::setInstanceTransform(InstanceId id, const Mat4& world) {
+    Instance* inst = m_impl->instances.get(id);
+    if (!inst) {
+        log::warn("render: setInstanceTransform with a stale handle");
+        return;
+    }
+    inst->world = world;
+    normalMatrix(world, inst->normal, inst->mirrored);
+}
+
+void RenderServer::setInstanceMaterial(InstanceId id, MaterialId material) {
+    if (Instance* inst = m_impl->instances.get(id))
+        inst->material = material;
+    else
+        log::warn("render: setInstanceMaterial with a stale handle");
+}
+
+void RenderServer::setInstanceVisible(InstanceId id, bool visible) {
+    if (Instance* inst = m_impl->instances.get(id))
+        inst->visible = visible;
+    else
+        log::warn("render: setInstanceVisible with a stale handle");
+}
+
+void RenderServer::destroyInstance(InstanceId id) {
+    if (!m_impl->instances.erase(id)) log::warn("render: destroyInstance with a stale handle");
+}
+
+LightId RenderServer::createPointLight(const PointLight& light) { return m_impl->lights.insert(light); }
+
+PointLight* RenderServer::pointLight(LightId id) {
+    PointLight* l = m_impl->lights.get(id);
+    if (!l) log::warn("render: point light handle is stale");
+    return l;
+}
+
+void RenderServer::destroyPointLight(LightId id) {
+    if (!m_impl->lights.erase(id)) log::warn("render: destroyPointLight with a stale handle");
+}
+
+// ---- quality ----
+
+int RenderServer::qualityLevelCount() { return kPresetCount; }
+
+const QualityPreset& RenderServer::qualityPreset(int level) {
+    return kPresets[std::clamp(level, 0, kPresetCount - 1)];
+}
+
+void RenderServer::setQualityLevel(int level) {
+    if (level < 0 || level >= kPresetCount)
+        log::warn("render: quality level ", level, " is out of range 0..", kPresetCount - 1, "; clamped");
+    m_quality = std::clamp(level, 0, kPresetCount - 1);
+}
+
+// ---- overlay ----
+
+void RenderServer::overlayQuad(Rect r, Rect uv, Color color, TextureId texture) {
+    Impl& s = *m_impl;
+    GLuint tex = 0;
+    if (const GpuTexture* t = s.textures.get(texture.valid() ? texture : m_white)) tex = t->id;
+    if (!tex) {
+        log::warn("render: overlay quad with a stale texture; drawn white");
+        if (const GpuTexture* w = s.textures.get(m_white)) tex = w->id;
+    }
+    OverlayVertex v[4];
+    const float xs[4] = {r.x, r.x + r.w, r.x + r.w, r.x}, ys[4] = {r.y, r.y, r.y + r.h, r.y + r.h};
+    const float us[4] = {uv.x, uv.x + uv.w, uv.x + uv.w, uv.x}, vs[4] = {uv.y, uv.y, uv.y + uv.h, uv.y + uv.h};
+    for (int i = 0; i < 4; ++i)
+        v[i] = {xs[i], ys[i], us[i], vs[i], toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
+    auto first = GLint(s.overlayVertices.size());
+    for (int i : {0, 1, 2, 0, 2, 3}) s.overlayVertices.push_back(v[i]);
+    OverlayBatch* last = s.overlayBatches.empty() ? nullptr : &s.overlayBatches.back();
+    bool sameClip = last && last->clipped == s.clipOn &&
+                    (!s.clipOn || std::memcmp(&last->clip, &s.clip, sizeof(Rect)) == 0);
+    if (last && last->texture == tex && sameClip)
+        last->count += 6;
+    else
+        s.overlayBatches.push_back({tex, s.clipOn, s.clip, first, 6});
+}
+
+void RenderServer::setOverlayClip(Rect clip) {
+    m_impl->clipOn = true;
+    m_impl->clip = clip;
+}
+
+void RenderServer::clearOverlayClip() { m_impl->clipOn = false; }
+
+// ---- the frame ----
+
+void RenderServer::renderFrame(const Camera* camera) {
+    Impl& s = *m_impl;
+    m_stats = {};
+    int width = 0, height = 0;
+    m_window.drawableSize(width, height);
+    if (width <= 0 || height <= 0 || !s.litProgram) return;
+    const QualityPreset& preset = kPresets[m_quality];
+
+    if (camera) {
+        int tw = std::max(1, int(std::lround(float(width) * preset.resolutionScale)));
+        int th = std::max(1, int(std::lround(float(height) * preset.resolutionScale)));
+        if (!s.ensureTarget(tw, th, preset.msaaSamples)) camera = nullptr;
+        m_stats.targetWidth = tw;
+        m_stats.targetHeight = th;
+    }
+
+    if (camera) {
+        const Camera& cam = *camera;
+        Quat camRot = cam.rotation.normalized();
+        Vec3 camFwd = camRot * Vec3::forward();
+        float aspect = cam.aspect > 0 ? cam.aspect : float(s.target.width) / float(s.target.height);
+        float nearClip = std::max(cam.nearClip, 1e-4f);
+        float farClip = std::max(cam.farClip, nearClip * 1.001f);
+        float fov = std::clamp(cam.fieldOfView, 1.0f, 179.0f);
+        Mat4 viewProj = perspectiveGl(fov, aspect, nearClip, farClip) * viewMatrix(cam.position, camRot);
+        Frustum frustum = Frustum::fromClip(viewProj);
+
+        // Draw list: visible instances in the frustum, grouped by material then mesh.
+        s.drawList.clear();
+        s.instances.forEach([&](InstanceId, Instance& inst) {
+            if (!inst.visible) return;
+            const GpuMesh* mesh = s.meshes.get(inst.mesh);
+            const Material* mat = s.materials.get(inst.material);
+            if (!mesh || !mat || mesh->indexCount == 0) return;
+            Vec3 c = inst.world.transformPoint(mesh->bounds.center);
+            if (!frustum.intersectsSphere(c, mesh->bounds.radius * maxScale(inst.world))) {
+                ++m_stats.instancesCulled;
+                return;
+            }
+            s.drawList.push_back({&inst, mat});
+        });
+        std::sort(s.drawList.begin(), s.drawList.end(), [](const auto& a, const auto& b) {
+            if (a.second != b.second) return a.second < b.second;
+            return a.first->mesh.index < b.first->mesh.index;
+        });
+
+        // Point lights: the nearest to the camera first, as many as the preset allows.
+        std::vector<const PointLight*> lights;
+        s.lights.forEach([&](LightId, PointLight& l) {
+            if (l.enabled && l.range > 0 && l.intensity > 0) lights.push_back(&l);
+        });
+        std::sort(lights.begin(), lights.end(), [&](const PointLight* a, const PointLight* b) {
+            return (a->position - cam.position).sqrMagnitude() < (b->position - cam.position).sqrMagnitude();
+        });
+        int lightCount = std::min<int>(int(lights.size()), std::min(preset.maxPointLights, kMaxPointLights));
+        m_stats.pointLightsUsed = lightCount;
+
+        // Shadow pass from the moon over a box that follows the camera.
+        const DirectionalLight& moon = m_env.moon;
+        Vec3 lightDir = moon.direction.normalized();
+        if (lightDir.sqrMagnitude() == 0) lightDir = -Vec3::up();
+        bool shadows = preset.shadowMapSize > 0 && moon.enabled && moon.shadows && moon.intensity > 0;
+        Mat4 lightViewProj;
+        if (shadows) {
+            s.ensureShadowMap(preset.shadowMapSize);
+            float radius = std::max(1.0f, moon.shadowDistance * 0.6f);
+            Vec3 up = std::fabs(lightDir.y) > 0.99f ? Vec3::forward() : Vec3::up();
+            Quat lightRot = Quat::lookRotation(lightDir, up);
+            Vec3 center = cam.position + camFwd * (moon.shadowDistance * 0.5f);
+            // Snap the box to whole texels in the light's frame so shadow edges do not crawl as the camera moves.
+            Vec3 local = lightRot.inverse() * center;
+            float texel = 2.0f * radius / float(preset.shadowMapSize);
+            local.x = std::floor(local.x / texel) * texel;
+            local.y = std::floor(local.y / texel) * texel;
+            center = lightRot * local;
+            Vec3 eye = center - lightDir * (radius * 3.0f);
+            lightViewProj = orthographicGl(radius, radius, 0.1f, radius * 6.0f) * viewMatrix(eye, lightRot);
+
+            glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+            glViewport(0, 0, s.shadowSize, s.shadowSize);
+            glDisable(GL_SCISSOR_TEST);
+            glEnable(GL_DEPTH_TEST);
+            glDepthMask(GL_TRUE);
+            glDepthFunc(GL_LESS);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_CULL_FACE);  // thin walls and open boxes still cast
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 3.0f);
+            glUseProgram(s.depthProgram);
+            glUniformMatrix4fv(s.depthLightViewProj, 1, GL_FALSE, lightViewProj.m);
+            Frustum lightFrustum = Frustum::fromClip(lightViewProj);
+            s.instances.forEach([&](InstanceId, Instance& inst) {
+                if (!inst.visible) return;
+                const GpuMesh* mesh = s.meshes.get(inst.mesh);
+                const Material* mat = s.materials.get(inst.material);
+                if (!mesh || !mat || !mat->castsShadows || mesh->indexCount == 0) return;
+                Vec3 c = inst.world.transformPoint(mesh->bounds.center);
+                if (!lightFrustum.intersectsSphere(c, mesh->bounds.radius * maxScale(inst.world))) return;
+                glUniformMatrix4fv(s.depthModel, 1, GL_FALSE, inst.world.m);
+                glBindVertexArray(mesh->vao);
+                glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+                ++m_stats.shadowCasters;
+            });
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
+
+        // Main pass.
+        glBindFramebuffer(GL_FRAMEBUFFER, s.target.samples ? s.target.msFbo : s.target.fbo);
+        glViewport(0, 0, s.target.width, s.target.height);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        Color bg = encodeSrgb(cam.background);
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glCullFace(GL_BACK);
+
+        const auto& L = s.lit;
+        glUseProgram(s.litProgram);
+        glUniformMatrix4fv(L.viewProj, 1, GL_FALSE, viewProj.m);
+        glUniformMatrix4fv(L.lightViewProj, 1, GL_FALSE, lightViewProj.m);
+        glUniform3f(L.cameraPos, cam.position.x, cam.position.y, cam.position.z);
+        glUniform3f(L.ambient, m_env.ambient.r, m_env.ambient.g, m_env.ambient.b);
+        float mi = moon.enabled ? moon.intensity : 0.0f;
+        glUniform3f(L.dirToLight, -lightDir.x, -lightDir.y, -lightDir.z);
+        glUniform3f(L.dirColor, moon.color.r * mi, moon.color.g * mi, moon.color.b * mi);
+        glUniform1i(L.shadowOn, shadows ? 1 : 0);
+        glUniform2f(L.shadowTexel, 1.0f / float(s.shadowSize), 1.0f / float(s.shadowSize));
+        float posRange[kMaxPointLights * 4] = {}, colors[kMaxPointLights * 3] = {};
+        for (int i = 0; i < lightCount; ++i) {
+            const PointLight& l = *lights[size_t(i)];
+            posRange[i * 4 + 0] = l.position.x;
+            posRange[i * 4 + 1] = l.position.y;
+            posRange[i * 4 + 2] = l.position.z;
+            posRange[i * 4 + 3] = l.range;
+            colors[i * 3 + 0] = l.color.r * l.intensity;
+            colors[i * 3 + 1] = l.color.g * l.intensity;
+            colors[i * 3 + 2] = l.color.b * l.intensity;
+        }
+        glUniform1i(L.pointCount, lightCount);
+        glUniform4fv(L.pointPosRange, kMaxPointLights, posRange);
+        glUniform3fv(L.pointColor, kMaxPointLights, colors);
+
+        const CameraLight& cl = m_env.cameraLight;
+        Vec3 spotPos = cam.position + camRot * cl.localOffset;
+        float si = cl.enabled ? cl.intensity : 0.0f;
+        float outer = std::clamp(cl.outerAngle, 1.0f, 179.0f);
+        float inner = std::clamp(cl.innerAngle, 0.0f, outer - 0.5f);
+        glUniform3f(L.spotPos, spotPos.x, spotPos.y, spotPos.z);
+        glUniform3f(L.spotDir, camFwd.x, camFwd.y, camFwd.z);
+        glUniform3f(L.spotColor, cl.color.r * si, cl.color.g * si, cl.color.b * si);
+        glUniform3f(L.spotParams, cl.enabled ? std::max(cl.range, 0.0f) : 0.0f,
+                    std::cos(outer * 0.5f * kDegToRad), std::cos(inner * 0.5f * kDegToRad));
+
+        const FogSettings& fog = m_env.fog;
+        int fogMode = !fog.enabled ? 0 : fog.mode == FogMode::Linear ? 1 : fog.mode == FogMode::Exponential ? 2 : 3;
+        glUniform1i(L.fogMode, fogMode);
+        glUniform3f(L.fogColor, fog.color.r, fog.color.g, fog.color.b);
+        glUniform3f(L.fogParams, fog.start, fog.end, std::max(fog.density, 0.0f));
+
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, s.shadowTex);
+        glActiveTexture(GL_TEXTURE0);
+        const GpuTexture* white = s.textures.get(m_white);
+        const Material* current = nullptr;
+        GLuint currentVao = 0;
+        int frontFace = -1;
+        for (auto& [inst, mat] : s.drawList) {
+            if (mat != current) {
+                current = mat;
+                const GpuTexture* tex = s.textures.get(mat->texture);
+                glBindTexture(GL_TEXTURE_2D, (tex ? tex : white)->id);
+                Color c = mat->baseColor(), e = mat->emission();
+                glUniform4f(L.baseColor, c.r, c.g, c.b, c.a);
+                glUniform3f(L.emission, e.r, e.g, e.b);
+                glUniform2f(L.specular, std::clamp(mat->specular, 0.0f, 1.0f), std::clamp(mat->shininess, 1.0f, 256.0f));
+                glUniform4f(L.uvTransform, mat->tiling.x, mat->tiling.y, mat->offset.x, mat->offset.y);
+                if (mat->doubleSided)
+                    glDisable(GL_CULL_FACE);
+                else
+                    glEnable(GL_CULL_FACE);
+            }
+            const GpuMesh* mesh = s.meshes.get(inst->mesh);
+            if (mesh->vao != currentVao) {
+                currentVao = mesh->vao;
+                glBindVertexArray(currentVao);
+            }
+            // A mirroring scale turns clockwise into counter-clockwise.
+            int ff = inst->mirrored ? 1 : 0;
+            if (ff != frontFace) {
+                frontFace = ff;
+                glFrontFace(ff ? GL_CCW : GL_CW);
+            }
+            glUniformMatrix4fv(L.model, 1, GL_FALSE, inst->world.m);
+            glUniformMatrix3fv(L.normalMatrix, 1, GL_FALSE, inst->normal);
+            glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+            ++m_stats.drawCalls;
+            m_stats.triangles += mesh->indexCount / 3;
+        }
+        glBindVertexArray(0);
+        glFrontFace(GL_CW);
+
+        // Resolve samples at the target's size, then scale into the window.
+        if (s.target.samples) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, s.target.msFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.target.fbo);
+            glBlitFramebuffer(0, 0, s.target.width, s.target.height, 0, 0, s.target.width, s.target.height,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.target.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        bool same = s.target.width == width && s.target.height == height;
+        glBlitFramebuffer(0, 0, s.target.width, s.target.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          same ? GL_NEAREST : GL_LINEAR);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    // Overlay, at full resolution over whatever the scene left.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    if (!s.overlayVertices.empty()) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(s.overlayProgram);
+        glUniform2f(s.overlayScreen, float(width), float(height));
+        glBindVertexArray(s.overlayVao);
+        glBindBuffer(GL_ARRAY_BUFFER, s.overlayVbo);
+        size_t bytes = s.overlayVertices.size() * sizeof(OverlayVertex);
+        if (bytes > s.overlayCapacity) {
+            s.overlayCapacity = bytes * 2;
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.overlayCapacity), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), s.overlayVertices.data());
+        glActiveTexture(GL_TEXTURE0);
+        for (const OverlayBatch& b : s.overlayBatches) {
+            if (b.clipped) {
+                glEnable(GL_SCISSOR_TEST);
+                int cx = int(std::floor(b.clip.x)), cy = int(std::floor(b.clip.y));
+                int cw = std::max(0, int(std::ceil(b.clip.x + b.clip.w)) - cx);
+                int ch = std::max(0, int(std::ceil(b.clip.y + b.clip.h)) - cy);
+                glScissor(cx, height - (cy + ch), cw, ch);  // GL counts rows from the bottom
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            glDrawArrays(GL_TRIANGLES, b.first, b.count);
+            ++m_stats.drawCalls;
+        }
+        m_stats.overlayQuads = int(s.overlayVertices.size() / 6);
+        glBindVertexArray(0);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+    }
+    s.overlayVertices.clear();
+    s.overlayBatches.clear();
+    s.clipOn = false;
+}
+
+Image RenderServer::readPixels() const {
+    int w = 0, h = 0;
+    m_window.drawableSize(w, h);
+    Image img{w, h, PixelFormat::Rgba8, std::vector<uint8_t>(size_t(w) * size_t(h) * 4)};
+    if (w <= 0 || h <= 0) return {};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<uint8_t> raw(img.pixels.size());
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    // GL's first row is the bottom one; images start at the top.
+    const size_t stride = size_t(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&img.pixels[size_t(y) * stride], &raw[size_t(h - 1 - y) * stride], stride);
+    for (size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255;  // the window is opaque
+    return img;
+}
+
+bool RenderServer::screenshot(const std::string& path) const { return writePng(path, readPixels()); }
+
+}  // namespace ah::render

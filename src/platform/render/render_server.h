@@ -1,0 +1,191 @@
+// The renderer as a server: it owns GPU resources and draws plain data. The
+// component layer (mesh renderers, cameras, lights, the UI canvas) creates
+// resources, keeps the handles, updates transforms and calls renderFrame()
+// once per frame with the active camera.
+//
+// Threading: main thread only, with the window's context current.
+// Handles: a handle to a destroyed resource reads as empty; calls with it do
+// nothing and log one line.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/handles.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/texture.h"
+#include "platform/render/window.h"
+
+namespace ah::render {
+
+struct Camera {
+    Vec3 position;
+    Quat rotation;                          // looks along rotation * +Z
+    float fieldOfView = 60.0f;              // vertical, degrees, (0, 180)
+    float nearClip = 0.1f;                  // scene units, > 0
+    float farClip = 500.0f;                 // scene units, > nearClip
+    float aspect = 0.0f;                    // width / height; 0 = from the framebuffer
+    Color background{0.015f, 0.018f, 0.035f};  // linear; what empty screen shows
+};
+
+struct DirectionalLight {
+    bool enabled = true;
+    Vec3 direction{0.35f, -0.8f, 0.45f};    // the way the light travels (need not be unit)
+    Color color{0.55f, 0.65f, 1.0f};        // linear
+    float intensity = 0.25f;                // a dim moon
+    bool shadows = true;                    // only where the quality preset has shadows
+    float shadowDistance = 40.0f;           // scene units in front of the camera that get shadows
+};
+
+// A spot light that follows the camera, so the player always sees a little
+// of what is right in front of them and darkness beyond it.
+struct CameraLight {
+    bool enabled = true;
+    Color color{1.0f, 0.92f, 0.78f};        // linear, warm
+    float intensity = 1.6f;
+    float range = 14.0f;                    // scene units, light is zero beyond
+    float outerAngle = 80.0f;               // full cone, degrees
+    float innerAngle = 35.0f;               // full cone at full strength, degrees, <= outerAngle
+    Vec3 localOffset{0.0f, -0.1f, 0.0f};    // in the camera's frame, scene units
+};
+
+enum class FogMode { Linear, Exponential, ExponentialSquared };
+
+struct FogSettings {
+    bool enabled = false;
+    FogMode mode = FogMode::ExponentialSquared;
+    Color color{0.02f, 0.022f, 0.03f};      // linear
+    float start = 0.0f;                     // linear mode, scene units from the camera
+    float end = 300.0f;                     // linear mode, scene units; fully fogged beyond
+    float density = 0.01f;                  // exponential modes, per scene unit, >= 0
+};
+
+struct Environment {
+    Color ambient{0.05f, 0.055f, 0.08f};    // linear, added to every lit surface
+    DirectionalLight moon;
+    CameraLight cameraLight;
+    FogSettings fog;
+};
+
+struct PointLight {
+    bool enabled = true;
+    Vec3 position;
+    Color color{1, 1, 1};                   // linear
+    float intensity = 1.0f;
+    float range = 10.0f;                    // scene units, > 0; light is zero beyond
+};
+
+// What a quality level changes. Each step up costs more.
+struct QualityPreset {
+    const char* name;
+    float resolutionScale;  // (0, 1]: the 3D scene renders at this fraction of the window, then scales up
+    int maxPointLights;     // [0, kMaxPointLights]; the nearest to the camera win
+    int shadowMapSize;      // texels per side of the moon's shadow map; 0 = no shadows
+    int msaaSamples;        // 0 or 1 = off; clamped to what the driver offers
+};
+
+struct TextureOptions {
+    bool repeat = true;   // false = clamp to edge (UI, glyph atlases)
+    bool mipmaps = true;  // for surfaces seen at a distance
+    bool filter = true;   // false = nearest (pixel art, test patterns)
+};
+
+// Screen rectangle in pixels of the framebuffer, origin at the top-left.
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+struct FrameStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int instancesCulled = 0;
+    int pointLightsUsed = 0;
+    int shadowCasters = 0;
+    int targetWidth = 0;   // size the 3D scene rendered at
+    int targetHeight = 0;
+    int overlayQuads = 0;
+};
+
+class RenderServer {
+public:
+    // The window's context must be current. Call init() before anything else.
+    explicit RenderServer(Window& window);
+    ~RenderServer();
+    RenderServer(const RenderServer&) = delete;
+    RenderServer& operator=(const RenderServer&) = delete;
+
+    // Compiles the shaders and creates the built-in resources. False (with a
+    // log line naming the shader) when the driver refuses them.
+    bool init();
+
+    // Invalid data is reported with the mesh's name and replaced by an empty mesh.
+    MeshId createMesh(const MeshData& data);
+    void destroyMesh(MeshId id);
+
+    // An inconsistent image is reported and replaced by a white 1x1 texture.
+    TextureId createTexture(const Image& image, const TextureOptions& options = {});
+    // Replaces the rectangle at (x, y) (pixels from the top-left) with `sub`,
+    // which must have the texture's format and fit inside it.
+    bool updateTexture(TextureId id, int x, int y, const Image& sub);
+    void destroyTexture(TextureId id);
+    TextureId whiteTexture() const { return m_white; }
+
+    MaterialId createMaterial(Material material = {});
+    // Null (and one log line) when the handle is stale. The server reads the
+    // material when it draws, so changes show in the next frame.
+    Material* material(MaterialId id);
+    void destroyMaterial(MaterialId id);
+
+    // An instance draws `mesh` with `material` at `world` (object to world, in
+    // the world's conventions) until destroyed or hidden.
+    InstanceId createInstance(MeshId mesh, MaterialId material, const Mat4& world);
+    void setInstanceTransform(InstanceId id, const Mat4& world);
+    void setInstanceMaterial(InstanceId id, MaterialId material);
+    void setInstanceVisible(InstanceId id, bool visible);
+    void destroyInstance(InstanceId id);
+
+    LightId createPointLight(const PointLight& light);
+    PointLight* pointLight(LightId id);
+    void destroyPointLight(LightId id);
+
+    // Ambient, moon, camera light and fog: read at every frame.
+    Environment& environment() { return m_env; }
+    FogSettings& fog() { return m_env.fog; }
+
+    static int qualityLevelCount();
+    static const QualityPreset& qualityPreset(int level);
+    // Out-of-range levels are clamped with a log line. The default is 3.
+    void setQualityLevel(int level);
+    int qualityLevel() const { return m_quality; }
+
+    // 2D overlay, drawn after the 3D scene at full window resolution and
+    // cleared by renderFrame(). `uv` (0..1) is measured from the texture's
+    // top-left; an empty texture means plain white. Colours are display values.
+    void overlayQuad(Rect rect, Rect uv, Color color, TextureId texture = {});
+    void setOverlayClip(Rect clip);  // for the quads that follow
+    void clearOverlayClip();
+
+    // Draws the scene through `camera` (null: overlay on black, e.g. a menu)
+    // into the window's back buffer. Present with Window::swap().
+    void renderFrame(const Camera* camera);
+    const FrameStats& stats() const { return m_stats; }
+
+    // The back buffer as RGBA8, top row first. Call after renderFrame() and
+    // before Window::swap(): a swap leaves the back buffer undefined.
+    Image readPixels() const;
+    bool screenshot(const std::string& path) const;
+
+private:
+    struct Impl;
+    Window& m_window;
+    std::unique_ptr<Impl> m_impl;
+    Environment m_env;
+    int m_quality = 3;
+    TextureId m_white;
+    FrameStats m_stats;
+};
+
+}  // namespace ah::render

@@ -1,0 +1,238 @@
+#include "platform/render/shaders.h"
+
+#include "platform/render/gl.h"
+
+namespace ah::render {
+
+namespace {
+
+// Lighting is computed in linear space; textures and the output are sRGB
+// (decoded/encoded with a 2.2 curve, which is close enough at this scale and
+// needs no sRGB framebuffer support on either target).
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+
+uniform mat4 u_model;
+uniform mat3 u_normalMatrix;
+uniform mat4 u_viewProj;
+uniform mat4 u_lightViewProj;
+uniform vec4 u_uvTransform;  // xy tiling, zw offset
+
+out vec3 v_worldPos;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_shadowPos;
+
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_worldPos = world.xyz;
+    v_normal = u_normalMatrix * a_normal;
+    vec2 uv = a_uv * u_uvTransform.xy + u_uvTransform.zw;
+    v_uv = vec2(uv.x, 1.0 - uv.y);  // images are uploaded top row first
+    v_shadowPos = u_lightViewProj * world;
+    gl_Position = u_viewProj * world;
+}
+)";
+
+const char* kLitFragment = R"(
+#define MAX_POINT_LIGHTS 8
+in vec3 v_worldPos;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_shadowPos;
+
+layout(location = 0) out vec4 o_color;
+
+uniform sampler2D u_albedo;
+uniform highp sampler2DShadow u_shadowMap;
+uniform vec4 u_baseColor;        // linear
+uniform vec3 u_emission;         // linear, may exceed 1
+uniform vec2 u_specular;         // strength, exponent
+
+uniform vec3 u_cameraPos;
+uniform vec3 u_ambient;
+uniform vec3 u_dirToLight;       // unit, towards the light
+uniform vec3 u_dirColor;         // colour * intensity
+uniform int u_shadowOn;
+uniform vec2 u_shadowTexel;
+
+uniform int u_pointCount;
+uniform vec4 u_pointPosRange[MAX_POINT_LIGHTS];   // xyz position, w range
+uniform vec3 u_pointColor[MAX_POINT_LIGHTS];      // colour * intensity
+
+uniform vec3 u_spotPos;
+uniform vec3 u_spotDir;
+uniform vec3 u_spotColor;        // zero when off
+uniform vec3 u_spotParams;       // range, cos(outer half angle), cos(inner half angle)
+
+uniform int u_fogMode;           // 0 off, 1 linear, 2 exp, 3 exp2
+uniform vec3 u_fogColor;         // linear
+uniform vec3 u_fogParams;        // start, end, density
+
+float rangeFalloff(float dist, float range) {
+    float x = clamp(dist / range, 0.0, 1.0);
+    float w = 1.0 - x * x;
+    return w * w / (1.0 + 25.0 * x * x);
+}
+
+float shadowFactor(vec3 n) {
+    if (u_shadowOn == 0) return 1.0;
+    vec3 p = v_shadowPos.xyz / v_shadowPos.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float slope = 1.0 - clamp(dot(n, u_dirToLight), 0.0, 1.0);
+    float bias = 0.0015 + 0.004 * slope;
+    float sum = 0.0;
+    for (int y = -1; y <= 1; y += 2)
+        for (int x = -1; x <= 1; x += 2)
+            sum += texture(u_shadowMap, vec3(p.xy + vec2(float(x), float(y)) * 0.5 * u_shadowTexel, p.z - bias));
+    return sum * 0.25;
+}
+
+vec3 shade(vec3 n, vec3 toEye, vec3 toLight, vec3 radiance) {
+    float ndl = max(dot(n, toLight), 0.0);
+    if (ndl <= 0.0) return vec3(0.0);
+    vec3 h = normalize(toLight + toEye);
+    float spec = u_specular.x * pow(max(dot(n, h), 0.0), u_specular.y);
+    return radiance * ndl + radiance * spec * ndl;
+}
+
+void main() {
+    vec4 tex = texture(u_albedo, v_uv);
+    vec3 albedo = u_baseColor.rgb * pow(tex.rgb, vec3(2.2));
+    float alpha = u_baseColor.a * tex.a;
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 toEye = u_cameraPos - v_worldPos;
+    float eyeDist = length(toEye);
+    toEye /= max(eyeDist, 1e-4);
+
+    vec3 light = u_ambient;
+    light += shade(n, toEye, u_dirToLight, u_dirColor) * shadowFactor(n);
+    for (int i = 0; i < MAX_POINT_LIGHTS; ++i) {
+        if (i >= u_pointCount) break;
+        vec3 d = u_pointPosRange[i].xyz - v_worldPos;
+        float dist = length(d);
+        if (dist >= u_pointPosRange[i].w) continue;
+        light += shade(n, toEye, d / max(dist, 1e-4), u_pointColor[i] * rangeFalloff(dist, u_pointPosRange[i].w));
+    }
+    vec3 sd = u_spotPos - v_worldPos;
+    float sdist = length(sd);
+    if (sdist < u_spotParams.x) {
+        vec3 l = sd / max(sdist, 1e-4);
+        float cone = smoothstep(u_spotParams.y, u_spotParams.z, dot(-l, u_spotDir));
+        light += shade(n, toEye, l, u_spotColor * cone * rangeFalloff(sdist, u_spotParams.x));
+    }
+
+    vec3 color = albedo * light + u_emission;
+    if (u_fogMode != 0) {
+        float f;
+        if (u_fogMode == 1) {
+            f = (u_fogParams.y - eyeDist) / max(u_fogParams.y - u_fogParams.x, 1e-4);
+        } else if (u_fogMode == 2) {
+            f = exp(-u_fogParams.z * eyeDist);
+        } else {
+            float k = u_fogParams.z * eyeDist;
+            f = exp(-k * k);
+        }
+        color = mix(u_fogColor, color, clamp(f, 0.0, 1.0));
+    }
+    o_color = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), alpha);
+}
+)";
+
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_model;
+uniform mat4 u_lightViewProj;
+void main() { gl_Position = u_lightViewProj * (u_model * vec4(a_position, 1.0)); }
+)";
+
+const char* kDepthFragment = R"(
+layout(location = 0) out vec4 o_color;
+void main() { o_color = vec4(1.0); }
+)";
+
+const char* kOverlayVertex = R"(
+layout(location = 0) in vec2 a_position;  // screen pixels, origin top-left
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kOverlayFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+uniform sampler2D u_texture;
+void main() { o_color = v_color * texture(u_texture, v_uv); }
+)";
+
+const std::vector<ShaderSource> kSources = {
+    {"lit", kLitVertex, kLitFragment},
+    {"depth", kDepthVertex, kDepthFragment},
+    {"overlay", kOverlayVertex, kOverlayFragment},
+};
+
+bool compileStage(GLuint shader, const std::string& text, const char* what, std::string& error) {
+    const char* src = text.c_str();
+    glShaderSource(shader, 1, &src, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return true;
+    char log[2048] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    error += std::string(what) + ": " + log;
+    return false;
+}
+
+}  // namespace
+
+const std::vector<ShaderSource>& shaderSources() { return kSources; }
+const ShaderSource& litShader() { return kSources[0]; }
+const ShaderSource& depthShader() { return kSources[1]; }
+const ShaderSource& overlayShader() { return kSources[2]; }
+
+std::string shaderHeader(GlApi api) {
+    if (api == GlApi::Gles30) return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    return "#version 330 core\n";
+}
+
+unsigned compileProgram(const ShaderSource& source, GlApi api, std::string& error) {
+    std::string header = shaderHeader(api);
+    GLuint vs = glCreateShader(GL_VERTEX_SHADER), fs = glCreateShader(GL_FRAGMENT_SHADER);
+    std::string err;
+    bool ok = compileStage(vs, header + source.vertex, "vertex", err);
+    ok = compileStage(fs, header + source.fragment, "fragment", err) && ok;
+    GLuint program = 0;
+    if (ok) {
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        GLint linked = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            char log[2048] = {};
+            glGetProgramInfoLog(program, sizeof log, nullptr, log);
+            err += std::string("link: ") + log;
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    if (!program) error = std::string("shader '") + source.name + "' " + err;
+    return program;
+}
+
+}  // namespace ah::render

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "gl_fixture.h"
+#include "platform/render/shaders.h"
+
+using namespace ah;
+using namespace ah::render;
+using namespace ah::render::test;
+
+// ---- CPU side: meshes, textures, materials ----
+
+struct PrimitiveCase {
+    const char* name;
+    MeshData mesh;
+    bool closed;  // vertex normals must point away from the centre
+};
+
+TEST(RenderMesh, PrimitivesAreValidAndWoundClockwiseTowardsTheirNormals) {
+    const PrimitiveCase cases[] = {
+        {"box", makeBox({1, 2, 3}), true},       {"sphere", makeSphere(), true},
+        {"cylinder", makeCylinder(), true},      {"capsule", makeCapsule(0.5f, 2.0f), true},
+        {"plane", makePlane({10, 10}, 3), false}, {"quad", makeQuad(), false},
+    };
+    for (const PrimitiveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MeshData& m = c.mesh;
+        ASSERT_EQ(m.validate(), "");
+        ASSERT_EQ(m.normals.size(), m.positions.size());
+        ASSERT_EQ(m.uvs.size(), m.positions.size());
+        ASSERT_GT(m.indices.size(), 0u);
+        for (size_t i = 0; i < m.normals.size(); ++i) {
+            EXPECT_NEAR(m.normals[i].magnitude(), 1.0f, 1e-4f);
+            if (c.closed) {
+                EXPECT_GT(dot(m.normals[i], m.positions[i]), 0.0f) << "vertex " << i;
+            }
+        }
+        for (size_t t = 0; t < m.indices.size(); t += 3) {
+            Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], cc = m.positions[m.indices[t + 2]];
+            Vec3 mean = m.normals[m.indices[t]] + m.normals[m.indices[t + 1]] + m.normals[m.indices[t + 2]];
+            ASSERT_GT(dot(cross(b - a, cc - a), mean), 0.0f) << "triangle " << t / 3;
+        }
+    }
+    // The quad faces a camera that looks along +Z; the plane faces up.
+    EXPECT_EQ(makeQuad().normals[0], Vec3(0, 0, -1));
+    EXPECT_EQ(makePlane().normals[0], Vec3(0, 1, 0));
+}
+
+TEST(RenderMesh, ValidateNamesTheFault) {
+    MeshData good = makeQuad();
+    good.name = "sign";
+    struct Case {
+        const char* what;
+        void (*spoil)(MeshData&);
+        const char* expect;
+    } cases[] = {
+        {"index out of range", [](MeshData& m) { m.indices[4] = 99; }, "index 4 = 99"},
+        {"partial triangle", [](MeshData& m) { m.indices.pop_back(); }, "not a multiple of 3"},
+        {"normal count", [](MeshData& m) { m.normals.pop_back(); }, "normal count"},
+        {"uv count", [](MeshData& m) { m.uvs.push_back({}); }, "uv count"},
+        {"not finite", [](MeshData& m) { m.positions[2].y = NAN; }, "vertex 2"},
+        {"empty", [](MeshData& m) { m.positions.clear(); }, "no vertices"},
+    };
+    for (const Case& c : cases) {
+        MeshData m = good;
+        c.spoil(m);
+        std::string fault = m.validate();
+        EXPECT_NE(fault.find("sign"), std::string::npos) << c.what << ": " << fault;
+        EXPECT_NE(fault.find(c.expect), std::string::npos) << c.what << ": " << fault;
+    }
+}
+
+TEST(RenderTexture, ProceduralTexturesAreDeterministicAndTextured) {
+    for (Procedural kind : {Procedural::White, Procedural::Wood, Procedural::FloorTiles, Procedural::Concrete,
+                            Procedural::Brick, Procedural::Grass, Procedural::Blackboard}) {
+        SCOPED_TRACE(proceduralName(kind));
+        Image a = makeProceduralTexture(kind, 64, 3);
+        ASSERT_TRUE(a.consistent());
+        EXPECT_EQ(a.width, 64);
+        EXPECT_EQ(a.pixels, makeProceduralTexture(kind, 64, 3).pixels);
+        int lo = 255, hi = 0;
+        for (size_t i = 0; i < a.pixels.size(); i += 4) {
+            lo = std::min<int>(lo, a.pixels[i + 1]);
+            hi = std::max<int>(hi, a.pixels[i + 1]);
+        }
+        if (kind == Procedural::White) {
+            EXPECT_EQ(lo, 255);
+        } else {
+            EXPECT_GT(hi - lo, 10) << "flat texture";
+            EXPECT_NE(a.pixels, makeProceduralTexture(kind, 64, 4).pixels) << "seed ignored";
+        }
+    }
+}
+
+TEST(RenderMaterial, KeywordsAndColoursByName) {
+    Material m;
+    EXPECT_EQ(m.baseColor(), Color(1, 1, 1, 1));
+    EXPECT_EQ(m.getColor(kEmissionColorProperty), Color(0, 0, 0, 1));
+    m.setColor("_EmissionColor", {1, 0.5f, 0});
+    EXPECT_EQ(m.emission(), Color(0, 0, 0, 1)) << "emission needs the keyword";
+    m.setKeyword("_EMISSION", true);
+    m.setKeyword("_EMISSION", true);
+    EXPECT_EQ(m.emission(), Color(1, 0.5f, 0));
+    m.setKeyword("_EMISSION", false);
+    EXPECT_FALSE(m.isKeywordEnabled("_EMISSION")) << "a second enable must not need a second disable";
+    EXPECT_EQ(m.emission(), Color(0, 0, 0, 1));
+    m.setColor("_Tint", {0, 1, 0});  // unknown to the shader, still kept
+    EXPECT_TRUE(m.hasColor("_Tint"));
+    EXPECT_EQ(m.getColor("_Tint"), Color(0, 1, 0));
+}
+
+// ---- GPU side: a real context ----
+
+class RenderGl : public ::testing::Test {
+protected:
+    static constexpr int kW = 96, kH = 64;
+    void SetUp() override {
+        window = openTestWindow(GlApi::Desktop33, kW, kH);
+        if (!window) GTEST_SKIP() << "no GL 3.3 context on this machine (see the log line above)";
+        server = std::make_unique<RenderServer>(*window);
+        ASSERT_TRUE(server->init());
+        plainLighting(*server);
+        box = server->createMesh(makeBox());
+    }
+    void TearDown() override {
+        server.reset();
+        window.reset();
+    }
+    Image draw(const Camera& cam) {
+        server->renderFrame(&cam);
+        return server->readPixels();
+    }
+    Pixel centre(const Camera& cam) { return pixelAt(draw(cam), kW / 2, kH / 2); }
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<RenderServer> server;
+    MeshId box;
+};
+
+TEST_F(RenderGl, LitBoxCoversTheCentreAtEveryQualityLevel) {
+    server->environment().moon.enabled = true;  // shadows on where the preset has them
+    server->createInstance(box, server->createMaterial(), Mat4{});
+    Camera cam = frontCamera();
+    for (int q = 0; q < RenderServer::qualityLevelCount(); ++q) {
+        SCOPED_TRACE(q);
+        server->setQualityLevel(q);
+        Image img = draw(cam);
+        ASSERT_EQ(img.width, kW);
+        EXPECT_GT(pixelAt(img, kW / 2, kH / 2).sum(), 200);
+        EXPECT_EQ(pixelAt(img, 1, 1).sum(), 0) << "background";
+        float scale = RenderServer::qualityPreset(q).resolutionScale;
+        EXPECT_EQ(server->stats().targetWidth, int(std::lround(kW * scale)));
+    }
+    // Seen from behind the camera's back the box is culled by the frustum, not drawn.
+    cam.rotation = Quat::euler(0, 180, 0);
+    draw(cam);
+    EXPECT_EQ(server->stats().instancesCulled, 1);
+}
+
+TEST_F(RenderGl, EmissionKeywordBrightensAndSwitchesBackOff) {
+    plainLighting(*server, {0.05f, 0.05f, 0.05f});
+    Material dark;
+    dark.setColor(kColorProperty, {0.3f, 0.3f, 0.3f});
+    MaterialId id = server->createMaterial(dark);
+    server->createInstance(box, id, Mat4{});
+    Camera cam = frontCamera();
+    int off = centre(cam).sum();
+    server->material(id)->setKeyword(kEmissionKeyword, true);
+    server->material(id)->setColor(kEmissionColorProperty, {0.6f, 0.5f, 0.1f});
+    Pixel on = centre(cam);
+    EXPECT_GT(on.sum(), off + 150);
+    EXPECT_GT(on.r, on.b) << "the emission colour shows";
+    server->material(id)->setKeyword(kEmissionKeyword, false);
+    EXPECT_EQ(centre(cam).sum(), off);
+}
+
+TEST_F(RenderGl, FogPullsAFarObjectTowardsTheFogColour) {
+    server->createInstance(box, server->createMaterial(), Mat4::trs({0, 0, 30}, {}, {4, 4, 4}));
+    Camera cam = frontCamera();
+    FogSettings& fog = server->fog();
+    fog.color = {0.6f, 0.0f, 0.0f};
+    const Pixel fogPixel{int(std::lround(std::pow(0.6f, 1 / 2.2f) * 255)), 0, 0};
+    auto gap = [&](Pixel p) {
+        return std::abs(p.r - fogPixel.r) + std::abs(p.g - fogPixel.g) + std::abs(p.b - fogPixel.b);
+    };
+    fog.enabled = false;
+    int none = gap(centre(cam));
+    fog.enabled = true;
+    fog.density = 0.06f;
+    fog.mode = FogMode::Exponential;
+    int exp1 = gap(centre(cam));
+    fog.mode = FogMode::ExponentialSquared;
+    int exp2 = gap(centre(cam));
+    fog.mode = FogMode::Linear;
+    fog.start = 0;
+    fog.end = 10;
+    int linearPast = gap(centre(cam));
+    fog.end = 1000;
+    int linearBefore = gap(centre(cam));
+    EXPECT_GT(none, 200);
+    EXPECT_LT(exp1, none);
+    EXPECT_LT(exp2, exp1) << "exp2 at 0.06 fogs a far object more than exp";
+    EXPECT_LT(exp2 * 4, none) << "almost all fog: " << exp2 << " of " << none;
+    EXPECT_LE(linearPast, 3) << "beyond the end it is the fog colour";
+    EXPECT_GT(linearBefore, none - 30);
+}
+
+TEST_F(RenderGl, NearestPointLightsWinWhenThePresetLimitsThem) {
+    plainLighting(*server, {0, 0, 0});
+    server->createInstance(box, server->createMaterial(), Mat4{});
+    // Green sits by the camera, red right at the box: red would light it more.
+    server->createPointLight({true, {0, 0, -2.2f}, {0, 1, 0}, 2.0f, 6});
+    server->createPointLight({true, {0.3f, 0.3f, -1.0f}, {1, 0, 0}, 2.0f, 6});
+    Camera cam = frontCamera();
+    server->setQualityLevel(0);  // one point light
+    ASSERT_EQ(RenderServer::qualityPreset(0).maxPointLights, 1);
+    Pixel one = centre(cam);
+    EXPECT_GT(one.g, 40);
+    EXPECT_EQ(one.r, 0);
+    server->setQualityLevel(5);
+    Pixel all = centre(cam);
+    EXPECT_GT(all.r, 40);
+    EXPECT_EQ(server->stats().pointLightsUsed, 2);
+}
+
+TEST_F(RenderGl, CameraLightLightsWhatIsAhead) {
+    plainLighting(*server, {0, 0, 0});
+    server->createInstance(box, server->createMaterial(), Mat4{});
+    Camera cam = frontCamera();
+    EXPECT_EQ(centre(cam).sum(), 0) << "no light at all";
+    server->environment().cameraLight.enabled = true;
+    EXPECT_GT(centre(cam).sum(), 150);
+    server->environment().cameraLight.range = 2.0f;  // the box is 2.5 away
+    EXPECT_EQ(centre(cam).sum(), 0);
+}
+
+TEST_F(RenderGl, OverlayQuadsLandInScreenPixelsWithClipAndSubImageUpdates) {
+    // A 4x4 coverage texture, empty; then its top-right 2x2 filled in.
+    Image atlas{4, 4, PixelFormat::Alpha8, std::vector<uint8_t>(16, 0)};
+    TextureId tex = server->createTexture(atlas, {false, false, false});
+    ASSERT_TRUE(server->updateTexture(tex, 2, 0, {2, 2, PixelFormat::Alpha8, std::vector<uint8_t>(4, 255)}));
+    EXPECT_FALSE(server->updateTexture(tex, 3, 3, {2, 2, PixelFormat::Alpha8, std::vector<uint8_t>(4, 255)}));
+
+    server->overlayQuad({0, 0, 16, 16}, {0, 0, 1, 1}, {1, 0, 0, 1}, tex);
+    server->setOverlayClip({40, 20, 10, 10});
+    server->overlayQuad({30, 10, 40, 40}, {0, 0, 1, 1}, {0, 1, 0, 1});
+    server->renderFrame(nullptr);
+    Image img = server->readPixels();
+    EXPECT_EQ(pixelAt(img, 12, 2).r, 255) << "filled texels are top-right of the quad";
+    EXPECT_EQ(pixelAt(img, 2, 2).sum(), 0) << "empty texels stay transparent";
+    EXPECT_EQ(pixelAt(img, 12, 12).sum(), 0);
+    EXPECT_EQ(pixelAt(img, 45, 25).g, 255) << "inside the clip";
+    EXPECT_EQ(pixelAt(img, 35, 15).sum(), 0) << "quad but outside the clip";
+    EXPECT_EQ(pixelAt(img, 60, 40).sum(), 0);
+
+    // The screenshot is the same image, top row first, through a PNG file.
+    std::string path = testing::TempDir() + "render_test_shot.png";
+    server->overlayQuad({0, 0, 16, 16}, {0, 0, 1, 1}, {1, 0, 0, 1}, tex);
+    server->renderFrame(nullptr);
+    ASSERT_TRUE(server->screenshot(path));
+    Image png = readPng(path);
+    ASSERT_EQ(png.width, kW);
+    ASSERT_EQ(png.height, kH);
+    EXPECT_EQ(pixelAt(png, 12, 2).r, 255);
+    EXPECT_EQ(pixelAt(png, 12, kH - 3).sum(), 0);
+    std::remove(path.c_str());
+}
+
+TEST_F(RenderGl, BadDataAndStaleHandlesAreReportedNotFatal) {
+    MeshData broken = makeQuad();
+    broken.indices[0] = 1000;
+    MeshId mesh = server->createMesh(broken);
+    EXPECT_TRUE(mesh.valid());
+    TextureId tex = server->createTexture(Image{8, 8, PixelFormat::Rgba8, {1, 2, 3}});
+    EXPECT_TRUE(tex.valid());
+    Material m;
+    m.texture = tex;
+    MaterialId mat = server->createMaterial(m);
+    server->createInstance(mesh, mat, Mat4{});
+    InstanceId gone = server->createInstance(box, mat, Mat4{});
+    server->destroyInstance(gone);
+    server->destroyInstance(gone);
+    server->setInstanceTransform(gone, Mat4{});
+    MaterialId staleMat = server->createMaterial();
+    server->destroyMaterial(staleMat);
+    EXPECT_EQ(server->material(staleMat), nullptr);
+    server->createInstance(box, staleMat, Mat4::trs({0, 0, 0}, {}, {2, 2, 2}));
+    server->setQualityLevel(42);
+    EXPECT_EQ(server->qualityLevel(), RenderServer::qualityLevelCount() - 1);
+    Camera cam = frontCamera();
+    EXPECT_EQ(centre(cam).sum(), 0) << "nothing drawable is left";
+    EXPECT_EQ(server->stats().drawCalls, 0);
+}
+
+// The desktop context compiles the same sources the GLES test compiles.
+TEST_F(RenderGl, ShadersCompileAsGl33Core) {
+    for (const ShaderSource& src : shaderSources()) {
+        std::string error;
+        EXPECT_NE(compileProgram(src, GlApi::Desktop33, error), 0u) << error;
+    }
+}
