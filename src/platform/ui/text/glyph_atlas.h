@@ -48,10 +48,13 @@ struct AtlasGlyph {
     bool valid = false;        // false when it could not be rasterised or placed
 };
 
+// Uploading rows in order puts row 0 at v = 0, which is what quad UVs assume:
+// sample them as given, no flip. A dirty sub-rectangle starts at
+// pixels[y * width + x] with a row stride of `width` (GL_UNPACK_ROW_LENGTH).
 struct AtlasPage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;  // width * height coverage, row 0 at the top
+    int width = 0;   // power of two
+    int height = 0;  // equal to width
+    std::vector<std::uint8_t> pixels;  // width * height coverage (0 empty, 255 full), row 0 at the top
 };
 
 struct DirtyRect {

@@ -1,7 +1,9 @@
 // Renders text to a greyscale PNG through the same shaping, layout and atlas
 // the game uses, so output can be inspected by eye.
 //   ah_render_text [--size PX] [--width PX] [--align left|center|right]
-//                  [--lang TAG] [--fonts-dir DIR] [--atlas FILE] OUT.png TEXT...
+//                  [--lang TAG] [--fonts-dir DIR] [--atlas FILE] [--repeat N] OUT.png TEXT...
+// --repeat lays every block out N more times with a warm atlas and prints the
+// mean time per block (a rough figure; bench/ holds the real measurements).
 // Each TEXT argument is one block, drawn below the previous one. "\n" inside
 // an argument (backslash, n) is a line break.
 #include <chrono>
@@ -37,7 +39,7 @@ std::string unescape(const std::string& s) {
 int usage() {
     std::fprintf(stderr,
                  "usage: ah_render_text [--size PX] [--width PX] [--align left|center|right] [--lang TAG]\n"
-                 "                      [--fonts-dir DIR] [--atlas FILE] OUT.png TEXT...\n");
+                 "                      [--fonts-dir DIR] [--atlas FILE] [--repeat N] OUT.png TEXT...\n");
     return 2;
 }
 
@@ -49,6 +51,7 @@ int main(int argc, char** argv) {
     std::string out;
     std::string atlasOut;
     std::vector<std::string> texts;
+    int repeat = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -63,6 +66,8 @@ int main(int argc, char** argv) {
             style.language = argv[++i];
         } else if (arg == "--fonts-dir" && hasValue) {
             fontConfig.fontsDir = argv[++i];
+        } else if (arg == "--repeat" && hasValue) {
+            repeat = std::atoi(argv[++i]);
         } else if (arg == "--atlas" && hasValue) {
             atlasOut = argv[++i];
         } else if (out.empty()) {
@@ -104,6 +109,16 @@ int main(int argc, char** argv) {
     // Growing the atlas for a later block moves the UVs of earlier ones.
     for (std::size_t i = 0; i < layouts.size(); ++i) {
         if (layouts[i].isStale(atlas)) layouts[i] = layoutText(fonts, atlas, texts[i], style);
+    }
+    if (repeat > 0) {
+        const auto a = std::chrono::steady_clock::now();
+        std::size_t quads = 0;
+        for (int r = 0; r < repeat; ++r) {
+            for (const std::string& text : texts) quads += layoutText(fonts, atlas, text, style).quads.size();
+        }
+        const auto b = std::chrono::steady_clock::now();
+        std::printf("warm layout: %.1f us per block (%zu quads total)\n",
+                    std::chrono::duration<double, std::micro>(b - a).count() / (repeat * texts.size()), quads);
     }
     const int imageW = static_cast<int>(width) + 2 * margin;
     const int imageH = static_cast<int>(height) + margin;
