@@ -173,26 +173,31 @@ TEST(NavAgentPlan, OffMeshDestinationSnapsOrKeepsTheOldPath) {
 
 TEST(NavAgentMove, ReachesTheDestinationAndStops) {
     Baked b(lCorridor());
-    NavAgentParams params;
-    params.speed = 3.5f;
-    params.acceleration = 8;
-    params.stoppingDistance = 1.5f;
-    NavAgent* a = b.world.agent(b.world.createAgent({2, 0, 2}, params));
-    ASSERT_TRUE(a->setDestination({18, 0, 18}));
-    float maxSpeed = 0;
-    for (int i = 0; i < 60 * 20; ++i) {
-        b.world.update(kDt);
-        maxSpeed = std::max(maxSpeed, a->velocity().magnitude());
+    NavAgent* a = nullptr;
+    for (float stop : {0.0f, 1.5f}) {
+        SCOPED_TRACE(stop);
+        NavAgentParams params;
+        params.speed = 3.5f;
+        params.acceleration = 8;
+        params.stoppingDistance = stop;
+        a = b.world.agent(b.world.createAgent({2, 0, 2}, params));
+        ASSERT_TRUE(a->setDestination({18, 0, 18}));
+        float maxSpeed = 0;
+        for (int i = 0; i < 60 * 20; ++i) {
+            b.world.update(kDt);
+            maxSpeed = std::max(maxSpeed, a->velocity().magnitude());
+        }
+        EXPECT_LE(maxSpeed, params.speed + 1e-4f);
+        EXPECT_GT(maxSpeed, params.speed * 0.9f);
+        EXPECT_LE(a->remainingDistance(), stop + 1e-3f);
+        EXPECT_GE(a->remainingDistance(), stop - 0.3f);
+        EXPECT_NEAR(horizontalDistance(a->position(), a->destination()), stop, 0.3f);
+        EXPECT_NEAR(a->velocity().magnitude(), 0, 1e-4f);
+        EXPECT_LT(std::min(a->yaw(), 360 - a->yaw()), 10);  // last leg heads along +Z
+        const Vec3 rest = a->position();
+        for (int i = 0; i < 30; ++i) b.world.update(kDt);
+        EXPECT_EQ(a->position(), rest);
     }
-    EXPECT_LE(maxSpeed, params.speed + 1e-4f);
-    EXPECT_GT(maxSpeed, params.speed * 0.9f);
-    EXPECT_LE(a->remainingDistance(), params.stoppingDistance + 1e-3f);
-    EXPECT_GT(a->remainingDistance(), params.stoppingDistance - 0.3f);
-    EXPECT_NEAR(a->velocity().magnitude(), 0, 1e-4f);
-    EXPECT_NEAR(a->yaw(), 0, 10);  // last leg heads along +Z
-    const Vec3 rest = a->position();
-    b.world.update(kDt);
-    EXPECT_EQ(a->position(), rest);
 
     // A teleport lands on the mesh and plans again to the same destination.
     ASSERT_TRUE(a->warp({2, 3, 2}));

@@ -115,14 +115,14 @@ void NavAgent::step(float dt) {
         return;
     }
     detail::WorldState& w = *m_world;
-    const bool following = m_hasPath && !m_stopped && m_corners.size() >= 2;
+    const bool following = m_hasPath && !m_stopped;
     Vec3 desired;
     float allowance = 0;  // how far the agent may still go along the path this frame
     if (following) {
         const float gap = m_partial ? distance(vec(m_corridor->getTarget()), m_destination) : 0.0f;
         const float pathLeft = m_remaining - gap;
         allowance = std::max(0.0f, std::min(pathLeft, m_remaining - params.stoppingDistance));
-        Vec3 dir = m_corners[1] - m_position;
+        Vec3 dir = m_corners.size() >= 2 ? m_corners[1] - m_position : Vec3{};
         dir.y = 0;
         if (allowance > 1e-4f && dir.sqrMagnitude() > 1e-10f) {
             float targetSpeed = params.speed;
