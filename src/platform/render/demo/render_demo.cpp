@@ -109,15 +109,16 @@ Camera buildRoom(RenderServer& rs, bool fog) {
     env.moon.intensity = 0.6f;
     rs.createPointLight({true, {-5.4f, 3.0f, -4}, {0.2f, 1.0f, 0.35f}, 0.9f, 4.5f});
     rs.createPointLight({true, {-3.2f, 1.2f, 4.0f}, {1.0f, 0.75f, 0.3f}, 0.6f, 2.5f});
-    env.cameraLight.intensity = 1.3f;
+    env.cameraLight.intensity = 1.1f;
+    env.cameraLight.outerAngle = 60;
     env.fog.enabled = fog;
     env.fog.mode = FogMode::ExponentialSquared;
-    env.fog.density = 0.06f;
+    env.fog.density = 0.06f;  // the Hard mode's fog
     env.fog.color = {0.015f, 0.017f, 0.025f};
 
     Camera cam;
-    cam.position = {3.8f, 1.65f, -5.2f};
-    cam.rotation = Quat::euler(12, -22, 0);
+    cam.position = {5.2f, 1.7f, -5.6f};
+    cam.rotation = Quat::euler(10, -32, 0);
     cam.fieldOfView = 65;
     cam.background = env.fog.color;
     return cam;
