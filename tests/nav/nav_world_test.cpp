@@ -91,6 +91,25 @@ TEST(NavBake, BadInputIsReportedNotFatal) {
     EXPECT_EQ(world.findPath({0, 0, 0}, {1, 0, 1}).status, PathStatus::None);
 }
 
+TEST(NavBake, StackedFloorsJoinedByARamp) {
+    NavGeometry g;
+    g.addFloor({15, 0, 5}, 30, 10);   // ground
+    g.addFloor({21, 4, 5}, 18, 10);   // upper floor over x in [12, 30]
+    // Ramp from (2, 0) up to (12, 4) along +X, z in [0, 4]; faces up.
+    const auto base = uint32_t(g.vertices.size());
+    g.vertices.insert(g.vertices.end(), {{2, 0, 0}, {2, 0, 4}, {12, 4, 4}, {12, 4, 0}});
+    g.indices.insert(g.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    Baked b(g);
+    EXPECT_GT(b.world.bakeStats().layers, b.world.bakeStats().tilesX * b.world.bakeStats().tilesZ);
+
+    const NavPath path = b.world.findPath({25, 0, 8}, {25, 4, 8});
+    ASSERT_EQ(path.status, PathStatus::Complete);
+    EXPECT_NEAR(path.corners.front().y, 0, 0.3f);
+    EXPECT_NEAR(path.corners.back().y, 4, 0.3f);
+    // Out to the ramp's foot and back on the floor above.
+    EXPECT_GT(path.length, 2 * (25 - 12) + 5);
+}
+
 TEST(NavQuery, NearestPointWithinRadius) {
     Baked b(lCorridor());
     struct Case {
