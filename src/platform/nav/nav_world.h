@@ -8,8 +8,9 @@
 //
 // Frame contract: obstacle changes (add, remove, enable, pose) are recorded at
 // once and reach the mesh in the next update(). After update() returns, every
-// tile touched by a change is rebuilt, agents whose corridor crossed a rebuilt
-// tile have re-planned to their destination, and agents have moved by dt.
+// tile touched by a change is rebuilt, every agent with a path has re-planned
+// to its destination (a closed door blocks it, an opened one frees it), and
+// agents have moved by dt. Agent positions lie on the mesh surface.
 #pragma once
 
 #include <cstdint>
@@ -225,3 +226,7 @@ private:
 };
 
 }  // namespace ah::nav
+
+namespace ah {
+using NavWorld = nav::NavWorld;
+}
