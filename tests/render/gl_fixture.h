@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <memory>
 
@@ -11,7 +13,18 @@
 
 namespace ah::render::test {
 
+// Mesa unloads its driver when the last context goes, which leaves the
+// driver's own process-lifetime allocations without a module name, so the
+// leak checker can neither symbolise nor suppress them. Pinning the driver
+// libraries keeps their names on the stacks (see lsan_suppressions.cpp).
+inline void pinGlDrivers() {
+    for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libgallium_dri.so",
+                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
+}
+
 inline std::unique_ptr<Window> openTestWindow(GlApi api, int width, int height) {
+    pinGlDrivers();
     // Keep the context honest about the versions the game targets.
     setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 0);
     setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 0);
