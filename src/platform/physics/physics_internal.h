@@ -1,0 +1,182 @@
+// Private state of PhysicsWorld, shared by its translation units. Bullet stays
+// behind this header.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/physics/physics_world.h"
+
+namespace ah {
+
+constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
+
+// Broadphase groups. Static geometry never pairs with static geometry, and the
+// controller never pairs with static solids: it finds those by sweeping.
+enum BroadphaseGroup : int {
+    kGroupStaticSolid = 1,
+    kGroupStaticTrigger = 2,
+    kGroupMoving = 4,  // body compounds and triggers that ride on bodies
+    kGroupController = 8,
+};
+
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(Quat q) {
+    Quat n = q.normalized();
+    return {n.x, n.y, n.z, n.w};
+}
+inline Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btTransform toBt(const Pose& p) { return btTransform(toBt(p.rotation), toBt(p.position)); }
+inline Pose fromBt(const btTransform& t) { return {fromBt(t.getOrigin()), fromBt(t.getRotation())}; }
+
+struct ColliderSlot {
+    uint32_t generation = 0;
+    bool alive = false;
+
+    ShapeDesc desc;
+    Pose pose;  // world, or relative to the body
+    Vec3 scale{1, 1, 1};
+    uint64_t userId = 0;
+    uint32_t layer = 0;
+    bool trigger = false;
+    bool enabled = true;
+    uint32_t body = kNoSlot;
+    uint32_t controller = kNoSlot;
+
+    // Built from desc and scale.
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<btScalar> meshVertices;
+    std::vector<int> meshIndices;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    btTransform shapeOffset = btTransform::getIdentity();  // the scaled centre
+    btVector3 halfExtents{0, 0, 0};  // box, scaled
+    btScalar radius = 0;             // sphere and capsule, scaled
+    btScalar halfSegment = 0;        // capsule: half the distance between cap centres
+
+    // Where the shape lives in the Bullet world.
+    enum class Placement : uint8_t { None, Object, Compound } placement = Placement::None;
+    std::unique_ptr<btCollisionObject> object;  // static, controller, or body trigger
+};
+
+struct BodySlot {
+    uint32_t generation = 0;
+    bool alive = false;
+
+    Pose pose;
+    float mass = 1;
+    bool kinematic = false;
+    bool useGravity = true;
+    uint64_t userId = 0;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rigid;
+    bool inWorld = false;
+    std::vector<uint32_t> colliders;
+};
+
+struct ControllerSlot {
+    uint32_t generation = 0;
+    bool alive = false;
+
+    uint32_t collider = kNoSlot;
+    Vec3 position;
+    Vec3 center;
+    float radius = 0.5f;
+    float height = 2;
+    float slopeLimit = 45;
+    float stepOffset = 0.3f;
+    float skinWidth = 0.02f;
+    bool grounded = false;
+    uint8_t flags = 0;
+    bool needsRecovery = true;
+    std::vector<ColliderId> ignored;
+};
+
+// Pair of collider slots, lower first, packed for sorting.
+using PairKey = uint64_t;
+inline PairKey makePair(uint32_t a, uint32_t b) {
+    return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
+}
+inline uint32_t pairFirst(PairKey k) { return uint32_t(k >> 32); }
+inline uint32_t pairSecond(PairKey k) { return uint32_t(k & 0xFFFFFFFFu); }
+
+// Takes a free slot (or a new one) and gives it the next generation.
+template <class Slot>
+inline uint32_t allocSlot(std::vector<Slot>& slots, std::vector<uint32_t>& freeList) {
+    uint32_t index;
+    if (!freeList.empty()) {
+        index = freeList.back();
+        freeList.pop_back();
+    } else {
+        index = uint32_t(slots.size());
+        slots.emplace_back();
+    }
+    Slot& s = slots[index];
+    uint32_t generation = s.generation + 1;
+    if (generation == 0) generation = 1;
+    s = Slot{};
+    s.generation = generation;
+    s.alive = true;
+    return index;
+}
+
+struct PhysicsWorld::Impl {
+    PhysicsConfig config;
+
+    btDefaultCollisionConfiguration collisionConfig;
+    btCollisionDispatcher dispatcher{&collisionConfig};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &collisionConfig};
+
+    std::vector<ColliderSlot> colliders;
+    std::vector<uint32_t> freeColliders;
+    std::vector<BodySlot> bodies;
+    std::vector<uint32_t> freeBodies;
+    std::vector<ControllerSlot> controllers;
+    std::vector<uint32_t> freeControllers;
+
+    std::vector<PairKey> previousPairs;  // sorted
+    std::vector<PairKey> currentPairs;
+    std::vector<TriggerEvent> events;
+    std::vector<BodyPoseUpdate> poseUpdates;
+
+    explicit Impl(const PhysicsConfig& c);
+    ~Impl();
+
+    ColliderSlot* collider(ColliderId id, const char* what);
+    const ColliderSlot* collider(ColliderId id, const char* what) const;
+    BodySlot* body(BodyId id, const char* what);
+    const BodySlot* body(BodyId id, const char* what) const;
+    ControllerSlot* controller(ControllerId id, const char* what);
+    const ControllerSlot* controller(ControllerId id, const char* what) const;
+    ColliderId colliderId(uint32_t slot) const { return {slot, colliders[slot].generation}; }
+    BodyId bodyId(uint32_t slot) const {
+        return slot == kNoSlot ? BodyId{} : BodyId{slot, bodies[slot].generation};
+    }
+
+    uint32_t allocCollider();
+    void buildShape(uint32_t slot);
+    void place(uint32_t slot);
+    void unplace(uint32_t slot);
+    void syncObjectTransform(uint32_t slot);
+    void refreshBody(uint32_t bodySlot);
+    void applyBodyGravity(BodySlot& b);
+    void syncBodyTriggers(const BodySlot& b);
+    void forgetPairs(uint32_t slot);
+    void destroyColliderSlot(uint32_t slot);
+
+    // Collider slot behind a Bullet object (and compound child index), or kNoSlot.
+    uint32_t slotOf(const btCollisionObject* object, int childIndex) const;
+    uint32_t slotOf(const btCollisionObjectWrapper* wrapper, int index) const;
+    // World transform of the collider's shape (including its centre offset).
+    btTransform shapeTransform(uint32_t slot) const;
+    bool containsPoint(uint32_t slot, const btVector3& worldPoint) const;
+
+    void computeTriggerPairs();
+    void emitTriggerEvents();
+};
+
+}  // namespace ah

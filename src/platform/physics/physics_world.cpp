@@ -1,0 +1,687 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "platform/physics/physics_internal.h"
+
+namespace ah {
+
+namespace {
+
+constexpr float kMinDimension = 1e-3f;
+
+float positiveOr(float v, float fallback, const char* what, uint64_t userId) {
+    if (std::isfinite(v) && v > 0) return v;
+    log::warn("physics: collider of object ", userId, " has ", what, " ", v, "; using ", fallback);
+    return fallback;
+}
+
+float maxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
+
+}  // namespace
+
+// --- Impl housekeeping ---------------------------------------------------------
+
+PhysicsWorld::Impl::Impl(const PhysicsConfig& c) : config(c) {
+    world.setGravity(toBt(config.gravity));
+    // Static objects never move unless we move them, and then we update their
+    // bounds ourselves; refreshing hundreds of them every step is wasted work.
+    world.setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    // Bullet must not hold objects we are about to free.
+    auto& objects = world.getCollisionObjectArray();
+    while (objects.size() > 0) world.removeCollisionObject(objects[objects.size() - 1]);
+}
+
+template <class Slot, class Id>
+static Slot* lookup(std::vector<Slot>& slots, Id id, const char* kind, const char* what) {
+    if (id.valid() && id.index < slots.size()) {
+        Slot& s = slots[id.index];
+        if (s.alive && s.generation == id.generation) return &s;
+    }
+    log::warn("physics: ", what, " on a stale or empty ", kind, " handle");
+    return nullptr;
+}
+
+ColliderSlot* PhysicsWorld::Impl::collider(ColliderId id, const char* what) {
+    return lookup(colliders, id, "collider", what);
+}
+const ColliderSlot* PhysicsWorld::Impl::collider(ColliderId id, const char* what) const {
+    return lookup(const_cast<std::vector<ColliderSlot>&>(colliders), id, "collider", what);
+}
+BodySlot* PhysicsWorld::Impl::body(BodyId id, const char* what) {
+    return lookup(bodies, id, "body", what);
+}
+const BodySlot* PhysicsWorld::Impl::body(BodyId id, const char* what) const {
+    return lookup(const_cast<std::vector<BodySlot>&>(bodies), id, "body", what);
+}
+ControllerSlot* PhysicsWorld::Impl::controller(ControllerId id, const char* what) {
+    return lookup(controllers, id, "controller", what);
+}
+const ControllerSlot* PhysicsWorld::Impl::controller(ControllerId id, const char* what) const {
+    return lookup(const_cast<std::vector<ControllerSlot>&>(controllers), id, "controller", what);
+}
+
+uint32_t PhysicsWorld::Impl::allocCollider() { return allocSlot(colliders, freeColliders); }
+
+// --- Shapes and placement --------------------------------------------------------
+
+void PhysicsWorld::Impl::buildShape(uint32_t slot) {
+    ColliderSlot& c = colliders[slot];
+    c.shape.reset();
+    c.meshArray.reset();
+    c.meshVertices.clear();
+    c.meshIndices.clear();
+
+    const Vec3 s = c.scale;
+    const ShapeDesc& d = c.desc;
+    c.shapeOffset = btTransform(btQuaternion::getIdentity(), toBt(scale(d.center, s)));
+    switch (d.type) {
+    case ShapeType::Box: {
+        Vec3 size{positiveOr(d.size.x, 1, "box size x", c.userId),
+                  positiveOr(d.size.y, 1, "box size y", c.userId),
+                  positiveOr(d.size.z, 1, "box size z", c.userId)};
+        c.halfExtents = btVector3(std::max(std::fabs(size.x * s.x) * 0.5f, kMinDimension),
+                                  std::max(std::fabs(size.y * s.y) * 0.5f, kMinDimension),
+                                  std::max(std::fabs(size.z * s.z) * 0.5f, kMinDimension));
+        c.shape = std::make_unique<btBoxShape>(c.halfExtents);
+        break;
+    }
+    case ShapeType::Sphere: {
+        float r = positiveOr(d.radius, 0.5f, "sphere radius", c.userId);
+        c.radius = std::max(r * std::max(maxAbs(s.x, s.y), std::fabs(s.z)), kMinDimension);
+        c.shape = std::make_unique<btSphereShape>(c.radius);
+        break;
+    }
+    case ShapeType::Capsule: {
+        float r = positiveOr(d.radius, 0.5f, "capsule radius", c.userId);
+        float h = positiveOr(d.height, 2.0f, "capsule height", c.userId);
+        c.radius = std::max(r * maxAbs(s.x, s.z), kMinDimension);
+        float height = std::max(h * std::fabs(s.y), 2 * c.radius);
+        c.halfSegment = height * 0.5f - c.radius;
+        c.shape = std::make_unique<btCapsuleShape>(c.radius, 2 * c.halfSegment);
+        break;
+    }
+    case ShapeType::Mesh: {
+        const size_t vertexCount = d.vertices.size();
+        c.meshVertices.reserve(vertexCount * 3);
+        for (Vec3 v : d.vertices) {
+            Vec3 w = scale(v, s);
+            c.meshVertices.insert(c.meshVertices.end(), {w.x, w.y, w.z});
+        }
+        size_t dropped = 0;
+        for (size_t i = 0; i + 2 < d.indices.size(); i += 3) {
+            uint32_t a = d.indices[i], b = d.indices[i + 1], e = d.indices[i + 2];
+            if (a >= vertexCount || b >= vertexCount || e >= vertexCount) {
+                ++dropped;
+                continue;
+            }
+            c.meshIndices.insert(c.meshIndices.end(), {int(a), int(b), int(e)});
+        }
+        if (dropped || d.indices.size() % 3)
+            log::warn("physics: mesh collider of object ", c.userId, " has ", dropped,
+                      " triangles with indices out of range and ", d.indices.size() % 3,
+                      " stray indices; they are ignored");
+        if (c.meshIndices.empty()) {
+            log::warn("physics: mesh collider of object ", c.userId,
+                      " has no triangles; it collides with nothing");
+            return;
+        }
+        c.meshArray = std::make_unique<btTriangleIndexVertexArray>(
+            int(c.meshIndices.size() / 3), c.meshIndices.data(), int(3 * sizeof(int)),
+            int(vertexCount), c.meshVertices.data(), int(3 * sizeof(btScalar)));
+        c.shape = std::make_unique<btBvhTriangleMeshShape>(c.meshArray.get(), true);
+        break;
+    }
+    }
+    c.shape->setUserIndex(int(slot));
+}
+
+btTransform PhysicsWorld::Impl::shapeTransform(uint32_t slot) const {
+    const ColliderSlot& c = colliders[slot];
+    if (c.placement == ColliderSlot::Placement::Object) return c.object->getWorldTransform();
+    btTransform local = toBt(c.pose) * c.shapeOffset;
+    if (c.body != kNoSlot) return bodies[c.body].rigid->getWorldTransform() * local;
+    return local;
+}
+
+void PhysicsWorld::Impl::syncObjectTransform(uint32_t slot) {
+    ColliderSlot& c = colliders[slot];
+    if (c.placement != ColliderSlot::Placement::Object) return;
+    btTransform t = toBt(c.pose) * c.shapeOffset;
+    if (c.body != kNoSlot) t = bodies[c.body].rigid->getWorldTransform() * t;
+    c.object->setWorldTransform(t);
+    c.object->setInterpolationWorldTransform(t);
+    if (c.object->getBroadphaseHandle()) world.updateSingleAabb(c.object.get());
+}
+
+void PhysicsWorld::Impl::place(uint32_t slot) {
+    ColliderSlot& c = colliders[slot];
+    if (c.placement != ColliderSlot::Placement::None || !c.enabled || !c.shape) return;
+
+    if (c.body != kNoSlot && !c.trigger) {
+        if (c.desc.type == ShapeType::Mesh) return;  // rejected at creation
+        BodySlot& b = bodies[c.body];
+        b.compound->addChildShape(toBt(c.pose) * c.shapeOffset, c.shape.get());
+        c.placement = ColliderSlot::Placement::Compound;
+        refreshBody(c.body);
+        return;
+    }
+
+    if (!c.object) c.object = std::make_unique<btCollisionObject>();
+    btCollisionObject& o = *c.object;
+    o.setCollisionShape(c.shape.get());
+    o.setUserIndex(int(slot));
+    int group, mask;
+    int flags = 0;
+    if (c.controller != kNoSlot) {
+        flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+        group = kGroupController;
+        mask = kGroupStaticTrigger | kGroupMoving;
+    } else if (c.body != kNoSlot) {
+        flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+        group = kGroupMoving;
+        mask = kGroupStaticSolid | kGroupStaticTrigger | kGroupMoving | kGroupController;
+    } else {
+        flags = btCollisionObject::CF_STATIC_OBJECT;
+        group = c.trigger ? kGroupStaticTrigger : kGroupStaticSolid;
+        mask = c.trigger ? (kGroupMoving | kGroupController) : kGroupMoving;
+    }
+    if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    o.setCollisionFlags(flags);
+    c.placement = ColliderSlot::Placement::Object;
+    syncObjectTransform(slot);
+    world.addCollisionObject(&o, group, mask);
+    // Static objects sleep so the per-step bounds refresh skips them; moving
+    // ones never do, so their bounds follow every pose we set.
+    o.forceActivationState(c.body == kNoSlot && c.controller == kNoSlot ? ISLAND_SLEEPING
+                                                                        : DISABLE_DEACTIVATION);
+}
+
+void PhysicsWorld::Impl::unplace(uint32_t slot) {
+    ColliderSlot& c = colliders[slot];
+    switch (c.placement) {
+    case ColliderSlot::Placement::None:
+        return;
+    case ColliderSlot::Placement::Object:
+        world.removeCollisionObject(c.object.get());
+        break;
+    case ColliderSlot::Placement::Compound:
+        bodies[c.body].compound->removeChildShape(c.shape.get());
+        c.placement = ColliderSlot::Placement::None;
+        refreshBody(c.body);
+        break;
+    }
+    c.placement = ColliderSlot::Placement::None;
+}
+
+void PhysicsWorld::Impl::applyBodyGravity(BodySlot& b) {
+    b.rigid->setGravity(b.useGravity && !b.kinematic ? toBt(config.gravity) : btVector3(0, 0, 0));
+}
+
+// Brings the Bullet body in line with its slot: in the world while it has a
+// solid child, with mass properties for its current shape and mode.
+void PhysicsWorld::Impl::refreshBody(uint32_t bodySlot) {
+    BodySlot& b = bodies[bodySlot];
+    btRigidBody& rb = *b.rigid;
+    const bool wanted = b.compound->getNumChildShapes() > 0;
+    if (b.inWorld) {
+        world.removeRigidBody(&rb);
+        b.inWorld = false;
+    }
+    if (!wanted) return;
+
+    b.compound->recalculateLocalAabb();
+    int flags = rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (b.kinematic) {
+        rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb.setMassProps(0, btVector3(0, 0, 0));
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        rb.setCollisionFlags(flags);
+        btVector3 inertia(0, 0, 0);
+        b.compound->calculateLocalInertia(b.mass, inertia);
+        rb.setMassProps(b.mass, inertia);
+    }
+    rb.updateInertiaTensor();
+    rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    applyBodyGravity(b);
+    rb.setInterpolationWorldTransform(rb.getWorldTransform());
+    world.addRigidBody(&rb, kGroupMoving,
+                       kGroupStaticSolid | kGroupStaticTrigger | kGroupMoving | kGroupController);
+    rb.forceActivationState(b.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    rb.activate(true);
+    b.inWorld = true;
+}
+
+void PhysicsWorld::Impl::syncBodyTriggers(const BodySlot& b) {
+    for (uint32_t s : b.colliders)
+        if (colliders[s].placement == ColliderSlot::Placement::Object) syncObjectTransform(s);
+}
+
+void PhysicsWorld::Impl::forgetPairs(uint32_t slot) {
+    std::erase_if(previousPairs,
+                  [slot](PairKey k) { return pairFirst(k) == slot || pairSecond(k) == slot; });
+}
+
+void PhysicsWorld::Impl::destroyColliderSlot(uint32_t slot) {
+    ColliderSlot& c = colliders[slot];
+    unplace(slot);
+    forgetPairs(slot);
+    if (c.body != kNoSlot) std::erase(bodies[c.body].colliders, slot);
+    c.object.reset();
+    c.shape.reset();
+    c.meshArray.reset();
+    c.alive = false;
+    freeColliders.push_back(slot);
+}
+
+uint32_t PhysicsWorld::Impl::slotOf(const btCollisionObject* object, int childIndex) const {
+    if (object->getUserIndex() >= 0) return uint32_t(object->getUserIndex());
+    auto* shape = object->getCollisionShape();
+    if (shape->isCompound()) {
+        auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (childIndex >= 0 && childIndex < compound->getNumChildShapes()) {
+            int s = compound->getChildShape(childIndex)->getUserIndex();
+            if (s >= 0) return uint32_t(s);
+        }
+    }
+    return kNoSlot;
+}
+
+uint32_t PhysicsWorld::Impl::slotOf(const btCollisionObjectWrapper* wrapper, int index) const {
+    int s = wrapper->getCollisionShape()->getUserIndex();
+    if (s >= 0) return uint32_t(s);
+    return slotOf(wrapper->getCollisionObject(), index);
+}
+
+bool PhysicsWorld::Impl::containsPoint(uint32_t slot, const btVector3& worldPoint) const {
+    const ColliderSlot& c = colliders[slot];
+    const btVector3 p = shapeTransform(slot).invXform(worldPoint);
+    switch (c.desc.type) {
+    case ShapeType::Box:
+        return std::fabs(p.x()) <= c.halfExtents.x() && std::fabs(p.y()) <= c.halfExtents.y() &&
+               std::fabs(p.z()) <= c.halfExtents.z();
+    case ShapeType::Sphere:
+        return p.length2() <= c.radius * c.radius;
+    case ShapeType::Capsule: {
+        btVector3 axis(0, std::clamp(p.y(), -c.halfSegment, c.halfSegment), 0);
+        return (p - axis).length2() <= c.radius * c.radius;
+    }
+    case ShapeType::Mesh:
+        return false;
+    }
+    return false;
+}
+
+// --- Trigger pairs -----------------------------------------------------------------
+
+namespace {
+
+struct PairContactCallback : btCollisionWorld::ContactResultCallback {
+    const PhysicsWorld::Impl& impl;
+    std::vector<PairKey>& out;
+    PairContactCallback(const PhysicsWorld::Impl& i, std::vector<PairKey>& o) : impl(i), out(o) {}
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        if (cp.getDistance() > 0) return 0;
+        uint32_t a = impl.slotOf(w0, index0), b = impl.slotOf(w1, index1);
+        if (a == kNoSlot || b == kNoSlot || a == b) return 0;
+        const ColliderSlot& ca = impl.colliders[a];
+        const ColliderSlot& cb = impl.colliders[b];
+        if (!ca.trigger && !cb.trigger) return 0;
+        if (ca.body != kNoSlot && ca.body == cb.body) return 0;
+        PairKey k = makePair(a, b);
+        if (out.empty() || out.back() != k) out.push_back(k);
+        return 0;
+    }
+};
+
+bool isTriggerObject(const PhysicsWorld::Impl& impl, const btCollisionObject* o) {
+    int s = o->getUserIndex();
+    return s >= 0 && impl.colliders[uint32_t(s)].trigger;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::computeTriggerPairs() {
+    currentPairs.clear();
+    // Bounds and pairs as of the poses after integration, not before it.
+    world.updateAabbs();
+    world.computeOverlappingPairs();
+    btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+    PairContactCallback callback(*this, currentPairs);
+    for (int i = 0; i < pairs.size(); ++i) {
+        auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+        auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+        if (!isTriggerObject(*this, a) && !isTriggerObject(*this, b)) continue;
+        world.contactPairTest(a, b, callback);
+    }
+    std::sort(currentPairs.begin(), currentPairs.end());
+    currentPairs.erase(std::unique(currentPairs.begin(), currentPairs.end()), currentPairs.end());
+}
+
+void PhysicsWorld::Impl::emitTriggerEvents() {
+    events.clear();
+    auto emit = [this](TriggerEventType type, PairKey k) {
+        uint32_t a = pairFirst(k), b = pairSecond(k);
+        // The trigger side first; with two triggers (or none left) the lower slot.
+        if (!colliders[a].trigger && colliders[b].trigger) std::swap(a, b);
+        events.push_back({type, colliderId(a), colliderId(b), colliders[a].userId, colliders[b].userId});
+    };
+    size_t i = 0, j = 0;
+    while (i < previousPairs.size() || j < currentPairs.size()) {
+        if (j == currentPairs.size() || (i < previousPairs.size() && previousPairs[i] < currentPairs[j])) {
+            emit(TriggerEventType::Exit, previousPairs[i++]);
+        } else if (i == previousPairs.size() || currentPairs[j] < previousPairs[i]) {
+            emit(TriggerEventType::Enter, currentPairs[j++]);
+        } else {
+            emit(TriggerEventType::Stay, currentPairs[j]);
+            ++i;
+            ++j;
+        }
+    }
+    std::swap(previousPairs, currentPairs);
+}
+
+// --- PhysicsWorld ------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(const PhysicsConfig& config) : m(std::make_unique<Impl>(config)) {
+    if (!(config.fixedStep > 0)) {
+        log::warn("physics: fixed step ", config.fixedStep, " is not positive; using 0.02");
+        m->config.fixedStep = 0.02f;
+    }
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::step() {
+    // maxSubSteps 0: exactly one step of the given length, no interpolation.
+    m->world.stepSimulation(m->config.fixedStep, 0);
+
+    m->poseUpdates.clear();
+    for (uint32_t i = 0; i < m->bodies.size(); ++i) {
+        BodySlot& b = m->bodies[i];
+        if (!b.alive || !b.inWorld || b.kinematic || !b.rigid->isActive()) continue;
+        b.pose = fromBt(b.rigid->getWorldTransform());
+        m->syncBodyTriggers(b);
+        m->poseUpdates.push_back({m->bodyId(i), b.userId, b.pose});
+    }
+    m->computeTriggerPairs();
+    m->emitTriggerEvents();
+}
+
+float PhysicsWorld::fixedStep() const { return m->config.fixedStep; }
+Vec3 PhysicsWorld::gravity() const { return m->config.gravity; }
+
+void PhysicsWorld::setGravity(Vec3 gravity) {
+    m->config.gravity = gravity;
+    m->world.setGravity(toBt(gravity));
+    for (auto& b : m->bodies)
+        if (b.alive) {
+            m->applyBodyGravity(b);
+            if (b.inWorld) b.rigid->activate(true);
+        }
+}
+
+std::span<const TriggerEvent> PhysicsWorld::triggerEvents() const { return m->events; }
+std::span<const BodyPoseUpdate> PhysicsWorld::poseUpdates() const { return m->poseUpdates; }
+
+ColliderId PhysicsWorld::createCollider(const ColliderDesc& desc) {
+    BodySlot* body = nullptr;
+    if (desc.body.valid()) {
+        body = m->body(desc.body, "createCollider");
+        if (!body) return {};
+    }
+    uint32_t slot = m->allocCollider();
+    ColliderSlot& c = m->colliders[slot];
+    c.desc = desc.shape;
+    c.pose = desc.pose;
+    c.scale = desc.scale;
+    c.userId = desc.userId;
+    c.layer = desc.layer & 31u;
+    if (desc.layer > 31) log::warn("physics: layer ", desc.layer, " of object ", desc.userId, " is out of range");
+    c.trigger = desc.trigger;
+    c.enabled = desc.enabled;
+    if (body) {
+        c.body = desc.body.index;
+        body->colliders.push_back(slot);
+    }
+    m->buildShape(slot);
+    if (body && c.desc.type == ShapeType::Mesh && !c.trigger) {
+        log::error("physics: mesh collider of object ", c.userId,
+                   " is on a rigid body; mesh colliders are static only, it collides with nothing");
+    }
+    m->place(slot);
+    return m->colliderId(slot);
+}
+
+void PhysicsWorld::destroyCollider(ColliderId id) {
+    ColliderSlot* c = m->collider(id, "destroyCollider");
+    if (!c) return;
+    assert(c->controller == kNoSlot && "destroy the controller instead");
+    if (c->controller != kNoSlot) return;
+    m->destroyColliderSlot(id.index);
+}
+
+bool PhysicsWorld::isValid(ColliderId id) const {
+    return id.valid() && id.index < m->colliders.size() && m->colliders[id.index].alive &&
+           m->colliders[id.index].generation == id.generation;
+}
+
+void PhysicsWorld::setColliderEnabled(ColliderId id, bool enabled) {
+    ColliderSlot* c = m->collider(id, "setColliderEnabled");
+    if (!c || c->enabled == enabled) return;
+    c->enabled = enabled;
+    if (enabled) {
+        m->place(id.index);
+    } else {
+        m->unplace(id.index);
+        m->forgetPairs(id.index);
+    }
+}
+
+bool PhysicsWorld::colliderEnabled(ColliderId id) const {
+    const ColliderSlot* c = m->collider(id, "colliderEnabled");
+    return c && c->enabled;
+}
+
+void PhysicsWorld::setColliderTrigger(ColliderId id, bool trigger) {
+    ColliderSlot* c = m->collider(id, "setColliderTrigger");
+    if (!c || c->trigger == trigger) return;
+    if (c->controller != kNoSlot) {
+        log::warn("physics: a character controller cannot be a trigger");
+        return;
+    }
+    m->unplace(id.index);
+    c->trigger = trigger;
+    m->place(id.index);
+}
+
+bool PhysicsWorld::colliderTrigger(ColliderId id) const {
+    const ColliderSlot* c = m->collider(id, "colliderTrigger");
+    return c && c->trigger;
+}
+
+void PhysicsWorld::setColliderLayer(ColliderId id, uint32_t layer) {
+    if (ColliderSlot* c = m->collider(id, "setColliderLayer")) c->layer = layer & 31u;
+}
+
+uint32_t PhysicsWorld::colliderLayer(ColliderId id) const {
+    const ColliderSlot* c = m->collider(id, "colliderLayer");
+    return c ? c->layer : 0;
+}
+
+uint64_t PhysicsWorld::colliderUserId(ColliderId id) const {
+    const ColliderSlot* c = m->collider(id, "colliderUserId");
+    return c ? c->userId : 0;
+}
+
+BodyId PhysicsWorld::colliderBody(ColliderId id) const {
+    const ColliderSlot* c = m->collider(id, "colliderBody");
+    return c ? m->bodyId(c->body) : BodyId{};
+}
+
+void PhysicsWorld::setColliderPose(ColliderId id, const Pose& pose) {
+    ColliderSlot* c = m->collider(id, "setColliderPose");
+    if (!c) return;
+    if (c->controller != kNoSlot) {
+        log::warn("physics: move a character controller with setControllerPosition");
+        return;
+    }
+    c->pose = pose;
+    if (c->placement == ColliderSlot::Placement::Object) {
+        m->syncObjectTransform(id.index);
+    } else if (c->placement == ColliderSlot::Placement::Compound) {
+        m->unplace(id.index);
+        m->place(id.index);
+    }
+}
+
+void PhysicsWorld::setColliderScale(ColliderId id, Vec3 s) {
+    ColliderSlot* c = m->collider(id, "setColliderScale");
+    if (!c || c->scale == s || c->controller != kNoSlot) return;
+    m->unplace(id.index);
+    c->scale = s;
+    m->buildShape(id.index);
+    m->place(id.index);
+}
+
+void PhysicsWorld::setColliderShape(ColliderId id, const ShapeDesc& shape) {
+    ColliderSlot* c = m->collider(id, "setColliderShape");
+    if (!c || c->controller != kNoSlot) return;
+    m->unplace(id.index);
+    c->desc = shape;
+    m->buildShape(id.index);
+    m->place(id.index);
+}
+
+const ShapeDesc* PhysicsWorld::colliderShape(ColliderId id) const {
+    const ColliderSlot* c = m->collider(id, "colliderShape");
+    return c ? &c->desc : nullptr;
+}
+
+BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
+    uint32_t slot = allocSlot(m->bodies, m->freeBodies);
+    BodySlot& b = m->bodies[slot];
+    b.pose = desc.pose;
+    b.mass = desc.mass > 0 && std::isfinite(desc.mass) ? desc.mass : 1.0f;
+    if (b.mass != desc.mass) log::warn("physics: body of object ", desc.userId, " has mass ", desc.mass, "; using 1");
+    b.kinematic = desc.kinematic;
+    b.useGravity = desc.useGravity;
+    b.userId = desc.userId;
+    b.compound = std::make_unique<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, b.compound.get());
+    b.rigid = std::make_unique<btRigidBody>(info);
+    b.rigid->setUserIndex(-1);
+    b.rigid->setUserIndex2(int(slot));
+    b.rigid->setWorldTransform(toBt(desc.pose));
+    b.rigid->setInterpolationWorldTransform(b.rigid->getWorldTransform());
+    b.rigid->setLinearVelocity(toBt(desc.velocity));
+    return m->bodyId(slot);
+}
+
+void PhysicsWorld::destroyBody(BodyId id) {
+    BodySlot* b = m->body(id, "destroyBody");
+    if (!b) return;
+    while (!b->colliders.empty()) m->destroyColliderSlot(b->colliders.back());
+    if (b->inWorld) m->world.removeRigidBody(b->rigid.get());
+    b->inWorld = false;
+    b->rigid.reset();
+    b->compound.reset();
+    b->alive = false;
+    m->freeBodies.push_back(id.index);
+}
+
+bool PhysicsWorld::isValid(BodyId id) const {
+    return id.valid() && id.index < m->bodies.size() && m->bodies[id.index].alive &&
+           m->bodies[id.index].generation == id.generation;
+}
+
+Pose PhysicsWorld::bodyPose(BodyId id) const {
+    const BodySlot* b = m->body(id, "bodyPose");
+    return b ? b->pose : Pose{};
+}
+
+void PhysicsWorld::setBodyPose(BodyId id, const Pose& pose) {
+    BodySlot* b = m->body(id, "setBodyPose");
+    if (!b) return;
+    b->pose = pose;
+    btRigidBody& rb = *b->rigid;
+    rb.setWorldTransform(toBt(pose));
+    // A kinematic body keeps its previous interpolation pose, from which the
+    // next step derives the velocity it pushes with; a dynamic one teleports.
+    if (!b->kinematic) {
+        rb.setInterpolationWorldTransform(rb.getWorldTransform());
+        rb.activate(true);
+    }
+    if (b->inWorld) m->world.updateSingleAabb(&rb);
+    m->syncBodyTriggers(*b);
+}
+
+void PhysicsWorld::setBodyKinematic(BodyId id, bool kinematic) {
+    BodySlot* b = m->body(id, "setBodyKinematic");
+    if (!b || b->kinematic == kinematic) return;
+    b->kinematic = kinematic;
+    m->refreshBody(id.index);
+}
+
+bool PhysicsWorld::bodyKinematic(BodyId id) const {
+    const BodySlot* b = m->body(id, "bodyKinematic");
+    return b && b->kinematic;
+}
+
+void PhysicsWorld::setBodyMass(BodyId id, float mass) {
+    BodySlot* b = m->body(id, "setBodyMass");
+    if (!b) return;
+    if (!(mass > 0) || !std::isfinite(mass)) {
+        log::warn("physics: body of object ", b->userId, " given mass ", mass, "; ignored");
+        return;
+    }
+    b->mass = mass;
+    m->refreshBody(id.index);
+}
+
+void PhysicsWorld::setBodyUseGravity(BodyId id, bool useGravity) {
+    BodySlot* b = m->body(id, "setBodyUseGravity");
+    if (!b) return;
+    b->useGravity = useGravity;
+    m->applyBodyGravity(*b);
+    if (b->inWorld) b->rigid->activate(true);
+}
+
+Vec3 PhysicsWorld::bodyVelocity(BodyId id) const {
+    const BodySlot* b = m->body(id, "bodyVelocity");
+    return b ? fromBt(b->rigid->getLinearVelocity()) : Vec3{};
+}
+
+void PhysicsWorld::setBodyVelocity(BodyId id, Vec3 v) {
+    BodySlot* b = m->body(id, "setBodyVelocity");
+    if (!b || b->kinematic) return;
+    b->rigid->setLinearVelocity(toBt(v));
+    b->rigid->activate(true);
+}
+
+Vec3 PhysicsWorld::bodyAngularVelocity(BodyId id) const {
+    const BodySlot* b = m->body(id, "bodyAngularVelocity");
+    return b ? fromBt(b->rigid->getAngularVelocity()) : Vec3{};
+}
+
+void PhysicsWorld::setBodyAngularVelocity(BodyId id, Vec3 v) {
+    BodySlot* b = m->body(id, "setBodyAngularVelocity");
+    if (!b || b->kinematic) return;
+    b->rigid->setAngularVelocity(toBt(v));
+    b->rigid->activate(true);
+}
+
+size_t PhysicsWorld::colliderCount() const { return m->colliders.size() - m->freeColliders.size(); }
+size_t PhysicsWorld::bodyCount() const { return m->bodies.size() - m->freeBodies.size(); }
+
+}  // namespace ah

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "physics_fixture.h"
+
+namespace ah {
+namespace {
+
+// A row of boxes along +Z: user 1 at z=5 (layer 0), user 2 at z=10 (layer 2,
+// ignore-ray-cast), user 3 at z=15 (a trigger), user 4 at z=20 (layer 7).
+struct RayScene : ::testing::Test {
+    PhysicsWorld w;
+    void SetUp() override {
+        test::addStaticBox(w, {0, 0, 5}, {1, 1, 1}, 1);
+        test::addStaticBox(w, {0, 0, 10}, {1, 1, 1}, 2, {}, kLayerIgnoreRaycast);
+        test::addStaticBox(w, {0, 0, 15}, {1, 1, 1}, 3, {}, 0, true);
+        test::addStaticBox(w, {0, 0, 20}, {1, 1, 1}, 4, {}, 7);
+    }
+};
+
+TEST_F(RayScene, ClosestHitUnderMask) {
+    struct Row {
+        Vec3 origin;
+        float maxDistance;
+        uint32_t mask;
+        uint64_t expectedUser;  // 0 = no hit
+        float expectedDistance;
+    } rows[] = {
+        {{0, 0, 0}, 100, kDefaultRaycastMask, 1, 4.5f},        // nearest of several
+        {{0, 0, 0}, 4.4f, kDefaultRaycastMask, 0, 0},          // stops short
+        {{0, 0, 7}, 100, kDefaultRaycastMask, 4, 12.5f},       // skips layer 2 and the trigger
+        {{0, 0, 7}, 100, kAllLayers, 2, 2.5f},                 // layer 2 with an explicit mask
+        {{0, 0, 0}, 100, layerBit(7), 4, 19.5f},               // only layer 7
+        {{0, 0, 0}, 100, 0, 0, 0},                             // empty mask
+        {{0, 0, 5}, 100, kDefaultRaycastMask, 4, 14.5f},       // starts inside box 1: passes through
+        {{0, 0, 5.5f}, 100, kDefaultRaycastMask, 4, 14},    // on its face counts as inside
+    };
+    for (const Row& r : rows) {
+        auto hit = w.raycast(r.origin, {0, 0, 1}, r.maxDistance, r.mask);
+        SCOPED_TRACE(testing::Message() << "origin z " << r.origin.z << " mask " << r.mask);
+        if (!r.expectedUser) {
+            EXPECT_FALSE(hit.has_value());
+            continue;
+        }
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->userId, r.expectedUser);
+        EXPECT_NEAR(hit->distance, r.expectedDistance, 1e-3f);
+        EXPECT_NEAR(hit->point.z, r.origin.z + r.expectedDistance, 1e-3f);
+        EXPECT_NEAR(hit->normal.z, -1, 1e-3f);
+    }
+}
+
+TEST_F(RayScene, RaycastAllListsEveryVisibleColliderNearestFirst) {
+    std::vector<RaycastHit> hits;
+    ASSERT_EQ(w.raycastAll({0, 0, 0}, {0, 0, 2}, 100, kDefaultRaycastMask, hits), 2u);
+    EXPECT_EQ(hits[0].userId, 1u);
+    EXPECT_EQ(hits[1].userId, 4u);
+}
+
+TEST_F(RayScene, DegenerateRaysHitNothing) {
+    EXPECT_FALSE(w.raycast({0, 0, 0}, {0, 0, 0}, 100));
+    EXPECT_FALSE(w.raycast({0, 0, 0}, {0, 0, 1}, 0));
+    EXPECT_FALSE(w.raycast({0, 0, 0}, {0, 0, 1}, -5));
+}
+
+TEST(Raycast, SeesPosesSetSinceTheLastStep) {
+    PhysicsWorld w;
+    ColliderId box = test::addStaticBox(w, {0, 0, 5}, {1, 1, 1}, 1);
+    w.setColliderPose(box, {{0, 0, 3}, {}});
+    auto hit = w.raycast({0, 0, 0}, {0, 0, 1}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 2.5f, 1e-3f);
+
+    BodyDesc b;
+    b.kinematic = true;
+    b.pose.position = {0, 0, 50};
+    BodyId body = w.createBody(b);
+    ColliderDesc c;
+    c.body = body;
+    c.userId = 9;
+    c.shape = ShapeDesc::sphere(0.5f);
+    w.createCollider(c);
+    w.setBodyPose(body, {{0, 0, 1}, {}});
+    hit = w.raycast({0, 0, 0}, {0, 0, 1}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->userId, 9u);
+    EXPECT_EQ(hit->body, body);
+    EXPECT_NEAR(hit->distance, 0.5f, 1e-3f);
+}
+
+TEST(Raycast, ShapesScaleRotationAndOriginInside) {
+    PhysicsWorld w;
+    // A box scaled 4x along X and rotated 90 degrees about Y spans z in [-2, 2].
+    ColliderDesc box;
+    box.shape = ShapeDesc::box({1, 1, 1});
+    box.pose = {{0, 0, 10}, Quat::euler(0, 90, 0)};
+    box.scale = {4, 1, 1};
+    box.userId = 1;
+    w.createCollider(box);
+    auto hit = w.raycast({0, 0, 0}, {0, 0, 1}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 8, 1e-3f);
+
+    // A capsule's cap and a sphere with an offset centre; rays from inside pass.
+    ColliderDesc cap;
+    cap.shape = ShapeDesc::capsule(0.5f, 3, {0, 1, 0});
+    cap.pose.position = {5, 0, 0};
+    cap.userId = 2;
+    w.createCollider(cap);
+    hit = w.raycast({5, 10, 0}, {0, -1, 0}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->userId, 2u);
+    EXPECT_NEAR(hit->point.y, 2.5f, 1e-3f);
+    EXPECT_NEAR(hit->normal.y, 1, 1e-3f);
+    EXPECT_FALSE(w.raycast({5, 2.2f, 0}, {0, -1, 0}, 100));  // inside the upper cap
+
+    // A floor mesh: a ray from below still hits it (meshes contain nothing).
+    ColliderDesc mesh;
+    mesh.shape = ShapeDesc::mesh({{-10, -3, -10}, {10, -3, -10}, {10, -3, 10}, {-10, -3, 10}},
+                                 {0, 2, 1, 0, 3, 2});
+    mesh.userId = 3;
+    w.createCollider(mesh);
+    hit = w.raycast({-5, 0, 0}, {0, -1, 0}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->userId, 3u);
+    EXPECT_NEAR(hit->distance, 3, 1e-3f);
+    EXPECT_NEAR(hit->normal.y, 1, 1e-3f);
+    hit = w.raycast({-5, -6, 0}, {0, 1, 0}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->normal.y, -1, 1e-3f);
+}
+
+TEST(Raycast, DisabledAndDestroyedCollidersAreGone) {
+    PhysicsWorld w;
+    ColliderId a = test::addStaticBox(w, {0, 0, 5}, {1, 1, 1}, 1);
+    ColliderId b = test::addStaticBox(w, {0, 0, 8}, {1, 1, 1}, 2);
+    w.setColliderEnabled(a, false);
+    EXPECT_EQ(w.raycast({0, 0, 0}, {0, 0, 1}, 100)->userId, 2u);
+    w.destroyCollider(b);
+    EXPECT_FALSE(w.raycast({0, 0, 0}, {0, 0, 1}, 100));
+    EXPECT_FALSE(w.isValid(b));
+    // A stale handle is refused, even after its slot is reused.
+    ColliderId c = test::addStaticBox(w, {0, 0, 9}, {1, 1, 1}, 3);
+    EXPECT_EQ(c.index, b.index);
+    w.setColliderEnabled(b, false);
+    EXPECT_EQ(w.raycast({0, 0, 0}, {0, 0, 1}, 100)->userId, 3u);
+}
+
+TEST(Raycast, BadMeshContentIsDroppedNotFatal) {
+    PhysicsWorld w;
+    ColliderDesc mesh;
+    mesh.shape = ShapeDesc::mesh({{0, 0, 0}, {1, 0, 0}}, {0, 1, 7, 0});
+    ColliderId id = w.createCollider(mesh);
+    EXPECT_TRUE(w.isValid(id));
+    EXPECT_FALSE(w.raycast({0.5f, 1, 0}, {0, -1, 0}, 10));
+    w.step();
+}
+
+}  // namespace
+}  // namespace ah
