@@ -1,0 +1,555 @@
+#include "platform/level/level.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/core/component_registry.h"
+#include "platform/core/log.h"
+
+namespace ah {
+
+namespace fs = std::filesystem;
+
+std::string LevelError::format() const {
+    std::string s = file;
+    auto add = [&](const std::string& part) {
+        if (part.empty()) return;
+        if (!s.empty()) s += ": ";
+        s += part;
+    };
+    add(objectPath);
+    std::string member = component;
+    if (!field.empty()) member += (member.empty() ? "" : ".") + field;
+    add(member);
+    add(message);
+    return s;
+}
+
+namespace {
+
+constexpr int kMaxPrefabDepth = 16;
+
+// Reserved keys of an object spec and of a component spec.
+const std::set<std::string> kObjectKeys = {"name",     "tag",      "layer",     "active", "static",
+                                           "position", "rotation", "scale",     "components",
+                                           "children", "prefab",   "overrides", "__file", "$comment"};
+const std::set<std::string> kComponentKeys = {"type", "enabled", "$comment"};
+
+bool readJsonFile(const fs::path& file, Json& out, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot open file";
+        return false;
+    }
+    std::stringstream buf;
+    buf << in.rdbuf();
+    std::string text = buf.str();
+    try {
+        out = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    } catch (const Json::parse_error& e) {
+        // Turn the byte offset into a line and column.
+        size_t pos = std::min<size_t>(e.byte, text.size());
+        int line = 1, col = 1;
+        for (size_t i = 0; i + 1 < pos; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
+            }
+        }
+        error = "JSON syntax error at line " + std::to_string(line) + ", column " + std::to_string(col) + ": " +
+                e.what();
+        return false;
+    }
+    return true;
+}
+
+// Rewrites "@./x" strings in `j` as paths under `base`.
+void rebaseRefs(Json& j, const std::string& base) {
+    if (j.is_string()) {
+        const std::string& s = j.get_ref<const std::string&>();
+        if (s.rfind("@./", 0) == 0) j = "@" + base + "/" + s.substr(3);
+        else if (s == "@.") j = "@" + base;
+        else if (s.rfind("@.#", 0) == 0) j = "@" + base + s.substr(2);
+        else if (s.rfind("@..", 0) == 0 && s.size() > 3 && (s[3] == '#' || s[3] == '.')) j = "@" + base + s.substr(3);
+    } else if (j.is_array() || j.is_object()) {
+        for (auto& v : j) rebaseRefs(v, base);
+    }
+}
+
+struct Expander {
+    std::vector<LevelError>& errors;
+
+    void error(const std::string& file, const std::string& path, const std::string& msg,
+               const std::string& comp = {}, const std::string& field = {}) {
+        errors.push_back({file, path, comp, field, msg});
+    }
+
+    // Applies "Child/Path#Type.field": value, "Child/Path.active": bool,
+    // ".active" for the instance root.
+    void applyOverride(Json& root, const std::string& key, const Json& value, const std::string& file,
+                       const std::string& instPath) {
+        std::string objPart = key, member;
+        std::string comp;
+        size_t hash = key.find('#');
+        if (hash != std::string::npos) {
+            objPart = key.substr(0, hash);
+            std::string rest = key.substr(hash + 1);
+            size_t dot = rest.rfind('.');
+            if (dot == std::string::npos) {
+                error(file, instPath, "override \"" + key + "\": expected \"Path#Type.field\"");
+                return;
+            }
+            comp = rest.substr(0, dot);
+            member = rest.substr(dot + 1);
+        } else {
+            size_t dot = key.rfind('.');
+            if (dot == std::string::npos) {
+                error(file, instPath, "override \"" + key + "\": expected \"Path#Type.field\" or \"Path.active\"");
+                return;
+            }
+            objPart = key.substr(0, dot);
+            member = key.substr(dot + 1);
+        }
+        Json* node = &root;
+        std::stringstream ss(objPart);
+        std::string part;
+        while (std::getline(ss, part, '/')) {
+            if (part.empty()) continue;
+            Json* next = nullptr;
+            if (node->contains("children"))
+                for (auto& c : (*node)["children"])
+                    if (c.value("name", "") == part) next = &c;
+            if (!next) {
+                error(file, instPath, "override \"" + key + "\": the prefab has no child '" + part + "'");
+                return;
+            }
+            node = next;
+        }
+        if (comp.empty()) {
+            if (!kObjectKeys.count(member) || member == "components" || member == "children") {
+                error(file, instPath, "override \"" + key + "\": '" + member + "' cannot be overridden");
+                return;
+            }
+            (*node)[member] = value;
+            return;
+        }
+        if (node->contains("components"))
+            for (auto& c : (*node)["components"])
+                if (c.value("type", "") == comp) {
+                    c[member] = value;
+                    return;
+                }
+        error(file, instPath, "override \"" + key + "\": no component " + comp + " there");
+    }
+
+    // Expands prefabs in place and tags every spec with its file.
+    bool expand(Json& spec, const fs::path& file, const std::string& parentPath, int depth) {
+        if (!spec.is_object()) {
+            error(file.string(), parentPath, "an object must be a JSON object");
+            return false;
+        }
+        if (spec.contains("prefab")) {
+            if (depth > kMaxPrefabDepth) {
+                error(file.string(), parentPath, "prefabs nest too deeply (a prefab that includes itself?)");
+                return false;
+            }
+            if (!spec["prefab"].is_string()) {
+                error(file.string(), parentPath, "\"prefab\" must be a file path");
+                return false;
+            }
+            fs::path pf = file.parent_path() / spec["prefab"].get<std::string>();
+            Json doc;
+            std::string err;
+            if (!readJsonFile(pf, doc, err)) {
+                error(pf.string(), parentPath, err);
+                return false;
+            }
+            if (!doc.is_object() || !doc.contains("object") || !doc["object"].is_object()) {
+                error(pf.string(), "", "a prefab file holds {\"object\": {...}}");
+                return false;
+            }
+            Json base = doc["object"];
+            // The instance's own name, transform and flags win over the prefab's.
+            for (const char* k : {"name", "tag", "layer", "active", "static", "position", "rotation", "scale"})
+                if (spec.contains(k)) base[k] = spec[k];
+            std::string name = base.value("name", std::string("Prefab"));
+            std::string instPath = parentPath.empty() ? name : parentPath + "/" + name;
+            // Expand the prefab body first (its own file), then apply the
+            // instance's overrides and extras (this file).
+            if (!expandBody(base, pf, instPath, depth + 1)) return false;
+            rebaseRefs(base, instPath);
+            if (spec.contains("overrides")) {
+                if (!spec["overrides"].is_object()) {
+                    error(file.string(), instPath, "\"overrides\" must be an object");
+                    return false;
+                }
+                Json ov = spec["overrides"];
+                rebaseRefs(ov, instPath);
+                for (auto& [k, v] : ov.items()) applyOverride(base, k, v, file.string(), instPath);
+            }
+            for (const char* k : {"components", "children"}) {
+                if (!spec.contains(k)) continue;
+                Json extra = spec[k];
+                if (!extra.is_array()) {
+                    error(file.string(), instPath, std::string("\"") + k + "\" must be an array");
+                    return false;
+                }
+                for (auto& item : extra) {
+                    if (std::string(k) == "children" && !expand(item, file, instPath, depth + 1)) return false;
+                    if (std::string(k) == "components") item["__file"] = file.string();
+                    rebaseRefs(item, instPath);
+                    base[k].push_back(item);
+                }
+            }
+            spec = std::move(base);
+            return true;
+        }
+        std::string name = spec.value("name", std::string());
+        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        return expandBody(spec, file, path, depth);
+    }
+
+    bool expandBody(Json& spec, const fs::path& file, const std::string& path, int depth) {
+        spec["__file"] = file.string();
+        if (spec.contains("components") && spec["components"].is_array())
+            for (auto& c : spec["components"])
+                if (c.is_object() && !c.contains("__file")) c["__file"] = file.string();
+        if (spec.contains("children")) {
+            if (!spec["children"].is_array()) {
+                error(file.string(), path, "\"children\" must be an array");
+                return false;
+            }
+            for (auto& c : spec["children"])
+                if (!expand(c, file, path, depth)) return false;
+        }
+        return true;
+    }
+};
+
+// Resolves references against the world being built, then the surviving
+// entities of the context world.
+class BuildResolver final : public RefResolver {
+public:
+    BuildResolver(World& world, World* context) : m_world(world), m_context(context) {}
+    bool resolve(std::string_view ref, Entity*& entity, Component*& component, std::string& error) override {
+        WorldRefResolver own(m_world);
+        std::string e1;
+        if (own.resolve(ref, entity, component, e1)) return true;
+        if (m_context && m_context != &m_world) {
+            WorldRefResolver ctx(*m_context);
+            std::string e2;
+            if (ctx.resolve(ref, entity, component, e2)) return true;
+        }
+        error = e1;
+        return false;
+    }
+
+private:
+    World& m_world;
+    World* m_context;
+};
+
+struct Builder {
+    World& world;
+    World* context;
+    std::vector<LevelError>* errors;  // null: errors are only logged (already checked)
+    struct Pending {
+        Component* component;
+        const Json* spec;
+        std::string file;
+        std::string path;
+    };
+    std::vector<Pending> pending;
+
+    void fail(const std::string& file, const std::string& path, const std::string& comp, const std::string& field,
+              const std::string& msg) {
+        LevelError e{file, path, comp, field, msg};
+        if (errors) errors->push_back(e);
+        else log::error("level: ", e.format());
+    }
+
+    template <class T>
+    bool get(const Json& spec, const char* key, T& out, const std::string& file, const std::string& path) {
+        if (!spec.contains(key)) return true;
+        std::string err;
+        if (!fields::fromJsonR(spec[key], out, nullptr, err)) {
+            fail(file, path, "", key, err);
+            return false;
+        }
+        return true;
+    }
+
+    Entity* createTree(const Json& spec, Entity* parent) {
+        std::string file = spec.value("__file", std::string());
+        std::string name;
+        if (!spec.contains("name") || !spec["name"].is_string() || spec["name"].get<std::string>().empty()) {
+            fail(file, parent ? parent->path() : "", "", "name", "every object needs a non-empty \"name\"");
+            name = "?";
+        } else {
+            name = spec["name"].get<std::string>();
+        }
+        if (name.find('/') != std::string::npos || name.find('#') != std::string::npos)
+            fail(file, parent ? parent->path() : "", "", "name", "names may not contain '/' or '#': " + name);
+        Entity& e = world.createEntity(name, parent);
+        std::string path = e.path();
+        for (auto& [k, v] : spec.items())
+            if (!kObjectKeys.count(k)) fail(file, path, "", k, "unknown object property");
+        std::string tag = "Untagged";
+        int layer = 0;
+        bool active = true, isStatic = false;
+        Vec3 pos, scale = Vec3::one();
+        Quat rot;
+        get(spec, "tag", tag, file, path);
+        get(spec, "layer", layer, file, path);
+        get(spec, "active", active, file, path);
+        get(spec, "static", isStatic, file, path);
+        get(spec, "position", pos, file, path);
+        get(spec, "rotation", rot, file, path);
+        get(spec, "scale", scale, file, path);
+        if (layer < 0 || layer > 31) {
+            fail(file, path, "", "layer", "layer must be 0-31, found " + std::to_string(layer));
+            layer = 0;
+        }
+        e.setTag(tag);
+        e.setLayer(layer);
+        e.setStatic(isStatic);
+        e.transform().setLocalPosition(pos);
+        e.transform().setLocalRotation(rot);
+        e.transform().setLocalScale(scale);
+
+        if (spec.contains("components")) {
+            if (!spec["components"].is_array()) {
+                fail(file, path, "", "components", "must be an array");
+            } else {
+                for (const Json& cs : spec["components"]) {
+                    std::string cfile = cs.value("__file", file);
+                    if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string()) {
+                        fail(cfile, path, "", "components", "each component needs a \"type\"");
+                        continue;
+                    }
+                    std::string type = cs["type"].get<std::string>();
+                    const ComponentType* t = ComponentRegistry::global().byName(type);
+                    if (!t || !t->create) {
+                        fail(cfile, path, type, "", t ? "cannot be created from a level" : "unknown component type");
+                        continue;
+                    }
+                    Component& c = e.addComponent(t->create());
+                    bool enabled = true;
+                    if (cs.contains("enabled")) {
+                        std::string err;
+                        if (!fields::fromJson(cs["enabled"], enabled, err)) fail(cfile, path, type, "enabled", err);
+                    }
+                    c.setEnabled(enabled);
+                    pending.push_back({&c, &cs, cfile, path});
+                }
+            }
+        }
+        if (spec.contains("children") && spec["children"].is_array())
+            for (const Json& child : spec["children"]) createTree(child, &e);
+        // Activation last: inactive subtrees never awaken during the load.
+        if (!active) e.setActive(false);
+        return &e;
+    }
+
+    void writeFields() {
+        BuildResolver resolver(world, context);
+        for (auto& p : pending) {
+            std::string type = p.component->typeName();
+            for (auto& [key, value] : p.spec->items()) {
+                if (kComponentKeys.count(key) || key == "__file") continue;
+                bool found = withField(*p.component, key, [&](Field& f) {
+                    std::string err;
+                    if (!f.write(value, &resolver, err)) fail(p.file, p.path, type, key, err);
+                });
+                if (!found) fail(p.file, p.path, type, key, "unknown field");
+            }
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<Entity*> PreparedLevel::build(World& world) const {
+    Builder b{world, nullptr, nullptr, {}};
+    std::vector<Entity*> roots;
+    world.beginBatch();
+    for (const Json& spec : m_objects) roots.push_back(b.createTree(spec, nullptr));
+    b.writeFields();
+    world.endBatch();
+    return roots;
+}
+
+std::shared_ptr<PreparedLevel> prepareLevel(const fs::path& file, std::vector<LevelError>& errors, World* context) {
+    size_t before = errors.size();
+    Json doc;
+    std::string err;
+    if (!readJsonFile(file, doc, err)) {
+        errors.push_back({file.string(), "", "", "", err});
+        return nullptr;
+    }
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+        errors.push_back({file.string(), "", "", "", "a level is {\"objects\": [...]} (see docs/level-format.md)"});
+        return nullptr;
+    }
+    auto level = std::make_shared<PreparedLevel>();
+    level->m_file = file;
+    level->m_objects = doc["objects"];
+    level->m_sections = doc;
+    level->m_sections.erase("objects");
+    Expander ex{errors};
+    for (auto& spec : level->m_objects) ex.expand(spec, file, "", 0);
+    if (errors.size() != before) return nullptr;
+
+    // Trial build in a scratch world: every type, field and reference checked
+    // without touching the real one. Nothing awakens there.
+    {
+        World scratch;
+        Builder b{scratch, context, &errors, {}};
+        scratch.beginBatch();
+        for (const Json& spec : level->m_objects) b.createTree(spec, nullptr);
+        b.writeFields();
+        // The batch is left open: the scratch world is thrown away unawakened.
+    }
+    if (errors.size() != before) return nullptr;
+    return level;
+}
+
+bool loadLevel(World& world, const fs::path& file, std::vector<LevelError>& errors) {
+    auto level = prepareLevel(file, errors, &world);
+    if (!level) return false;
+    level->build(world);
+    return true;
+}
+
+void installSceneTable(World& world, std::vector<fs::path> levels) {
+    World* w = &world;
+    world.setScenePreparer([levels = std::move(levels), w](int index, std::string& error) -> std::function<void(World&)> {
+        if (index < 0 || index >= static_cast<int>(levels.size())) {
+            error = "no scene with build index " + std::to_string(index);
+            return nullptr;
+        }
+        std::vector<LevelError> errors;
+        auto level = prepareLevel(levels[static_cast<size_t>(index)], errors, w);
+        if (!level) {
+            for (size_t i = 0; i < errors.size(); ++i) {
+                if (i) error += "\n";
+                error += errors[i].format();
+            }
+            return nullptr;
+        }
+        return [level](World& world) { level->build(world); };
+    });
+}
+
+std::vector<LevelError> checkLevel(const fs::path& file) {
+    std::vector<LevelError> errors;
+    World scratch;
+    auto level = prepareLevel(file, errors, nullptr);
+    if (!level) return errors;
+    scratch.beginBatch();
+    auto roots = level->build(scratch);
+    scratch.forEachEntity([&](Entity& e) {
+        for (auto& c : e.components()) {
+            std::string type = c->typeName();
+            struct EmptyRefs final : FieldVisitor {
+                std::vector<std::string> names;
+                void visit(Field& f) override {
+                    if (f.isReference() && f.isEmptyReference()) names.emplace_back(f.name());
+                }
+            } refs;
+            c->describe(refs);
+            for (auto& n : refs.names) errors.push_back({file.string(), e.path(), type, n, "reference is not set"});
+            if (auto* chk = dynamic_cast<LevelCheckable*>(c.get())) {
+                std::vector<std::string> faults;
+                chk->checkLevel(faults);
+                for (auto& f : faults) errors.push_back({file.string(), e.path(), type, "", f});
+            }
+        }
+    });
+    return errors;
+}
+
+// --- copies ----------------------------------------------------------------------
+
+namespace {
+void copyTree(World& world, Entity& src, Entity* parent, std::vector<std::pair<Entity*, Entity*>>& map) {
+    Entity& dst = world.createEntity(src.name(), parent);
+    dst.setTag(src.tag());
+    dst.setLayer(src.layer());
+    dst.setStatic(src.isStatic());
+    dst.transform().setLocalPosition(src.transform().localPosition());
+    dst.transform().setLocalRotation(src.transform().localRotation());
+    dst.transform().setLocalScale(src.transform().localScale());
+    map.emplace_back(&src, &dst);
+    for (auto& c : src.components()) {
+        const ComponentType* t = ComponentRegistry::global().byType(std::type_index(typeid(*c)));
+        if (!t || !t->create) {
+            log::warn("copy of '", src.path(), "': component ", c->typeName(), " is not registered; left out");
+            continue;
+        }
+        Component& nc = dst.addComponent(t->create());
+        nc.setEnabled(c->enabled());
+    }
+    for (Entity* child : src.children()) copyTree(world, *child, &dst, map);
+    if (!src.activeSelf()) dst.setActive(false);
+}
+}  // namespace
+
+Entity& instantiate(World& world, Entity& source, Entity* parent) {
+    world.beginBatch();
+    std::vector<std::pair<Entity*, Entity*>> map;
+    copyTree(world, source, parent, map);
+
+    // A reference to something inside the source subtree lands on the copy;
+    // anything else resolves as before.
+    struct CopyResolver final : RefResolver {
+        World& w;
+        const std::vector<std::pair<Entity*, Entity*>>& map;
+        CopyResolver(World& world, const std::vector<std::pair<Entity*, Entity*>>& m) : w(world), map(m) {}
+        bool resolve(std::string_view ref, Entity*& e, Component*& c, std::string& err) override {
+            size_t hash = ref.find('#');
+            std::string_view path = ref.substr(0, hash);
+            for (auto& [src, dst] : map) {
+                if (src->path() != path) continue;
+                e = dst;
+                c = nullptr;
+                if (hash == std::string_view::npos) return true;
+                c = findComponentByTypeName(*dst, ref.substr(hash + 1));
+                if (c) return true;
+                err = "copy has no component " + std::string(ref.substr(hash + 1));
+                return false;
+            }
+            return WorldRefResolver(w).resolve(ref, e, c, err);
+        }
+    } resolver(world, map);
+
+    for (auto& [src, dst] : map) {
+        size_t di = 0;
+        for (auto& c : src->components()) {
+            const ComponentType* t = ComponentRegistry::global().byType(std::type_index(typeid(*c)));
+            if (!t || !t->create) continue;
+            Component& nc = *dst->components()[di++];
+            struct Copier final : FieldVisitor {
+                Component& target;
+                RefResolver& resolver;
+                Copier(Component& t, RefResolver& r) : target(t), resolver(r) {}
+                void visit(Field& f) override {
+                    Json v = f.read();
+                    withField(target, f.name(), [&](Field& tf) {
+                        std::string err;
+                        if (!tf.write(v, &resolver, err))
+                            log::warn("copy of ", target.typeName(), ".", f.name(), ": ", err);
+                    });
+                }
+            } copier(nc, resolver);
+            c->describe(copier);
+        }
+    }
+    world.endBatch();
+    return *map.front().second;
+}
+
+}  // namespace ah

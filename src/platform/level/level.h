@@ -1,0 +1,82 @@
+// Level files: JSON descriptions of a scene's entities (docs/level-format.md,
+// docs/level.schema.json).
+//
+// Loading is all or nothing: a level is parsed, its prefabs expanded and a
+// trial copy built in a scratch world (every component type, field, value and
+// reference checked) before anything enters the real world. Each error names
+// the file, the object path, the component and the field.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/world.h"
+#include "platform/fields/field.h"
+
+namespace ah {
+
+struct LevelError {
+    std::string file;
+    std::string objectPath;
+    std::string component;
+    std::string field;
+    std::string message;
+    // "file: object: Component.field: message", leaving out empty parts.
+    std::string format() const;
+};
+
+// A parsed, expanded and checked level, ready to be built (any number of times).
+class PreparedLevel {
+public:
+    const std::filesystem::path& file() const { return m_file; }
+    // Engine sections beside "objects" ("settings", "navigation", ...), kept
+    // as authored for the facilities that read them.
+    const Json& sections() const { return m_sections; }
+    // Builds the level's entities into `world` inside a batch, so that they
+    // awaken together once everything is in place. Returns the roots.
+    std::vector<Entity*> build(World& world) const;
+
+private:
+    friend std::shared_ptr<PreparedLevel> prepareLevel(const std::filesystem::path&, std::vector<LevelError>&,
+                                                       World*);
+    std::filesystem::path m_file;
+    Json m_objects;  // expanded object specs, each with "__file"
+    Json m_sections;
+};
+
+// Parses and checks `file`. `context` is the world the level will join: its
+// surviving entities (the settings object, the save record) may be referenced.
+// Returns null, with the errors, when the level cannot be built.
+std::shared_ptr<PreparedLevel> prepareLevel(const std::filesystem::path& file, std::vector<LevelError>& errors,
+                                            World* context = nullptr);
+
+// Loads straight into `world` (outside a frame). False, with errors, on failure
+// (the world is then untouched).
+bool loadLevel(World& world, const std::filesystem::path& file, std::vector<LevelError>& errors);
+
+// The build table: index -> level file. Hooks scene loading of `world` to it.
+void installSceneTable(World& world, std::vector<std::filesystem::path> levels);
+
+// Authoring faults beyond load errors: empty references, triggers without a
+// collider, and anything else a component's own check reports (see
+// LevelCheckable). Loads the level into a scratch world.
+std::vector<LevelError> checkLevel(const std::filesystem::path& file);
+
+// Components may implement this to report faults the level check should show
+// ("a point list shorter than 2", "a trigger without a collider").
+class LevelCheckable {
+public:
+    virtual ~LevelCheckable() = default;
+    virtual void checkLevel(std::vector<std::string>& faults) const = 0;
+};
+
+// Copies `source` (with its children and component fields) as a new entity
+// under `parent` (or a root). References inside the copied subtree point at
+// the copy; references outside it are kept. The copy awakens at once if it
+// ends up active.
+Entity& instantiate(World& world, Entity& source, Entity* parent = nullptr);
+
+}  // namespace ah

@@ -1,0 +1,208 @@
+// Level files: building, prefabs, references, events, and errors that name
+// their place.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/component_registry.h"
+#include "platform/level/level.h"
+
+using namespace ah;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TestLeaf : Component {
+    bool opened = false;
+    void describe(FieldVisitor& v) override { v.field("opened", opened); }
+};
+
+struct TestDoor : Component {
+    float speed = 1;
+    int code = 0;
+    std::string label;
+    Vec3 target;
+    Handle<Entity> leaf;
+    Handle<TestLeaf> leafState;
+    std::vector<Handle<Entity>> points;
+    EventList onOpen;
+    int opens = 0;
+    void Open() { ++opens; }
+    void SetSpeed(float s) { speed = s; }
+    void describe(FieldVisitor& v) override {
+        v.field("speed", speed);
+        v.field("code", code);
+        v.field("label", label);
+        v.field("target", target);
+        v.field("leaf", leaf);
+        v.field("leafState", leafState);
+        v.field("points", points);
+        v.field("onOpen", onOpen);
+        v.method("Open", *this, &TestDoor::Open);
+        v.method("SetSpeed", *this, &TestDoor::SetSpeed);
+    }
+};
+
+class LevelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ComponentRegistry::global().add<TestDoor>("TestDoor");
+        ComponentRegistry::global().add<TestLeaf>("TestLeaf");
+        dir = fs::temp_directory_path() / ("ah_level_" + std::to_string(::getpid()));
+        fs::create_directories(dir / "prefabs");
+        write("prefabs/door.json", R"({"object": {
+            "name": "Door", "layer": 8,
+            "components": [{"type": "TestDoor", "speed": 2, "leaf": "@./Leaf", "leafState": "@./Leaf#TestLeaf"}],
+            "children": [{"name": "Leaf", "position": [0.5, 0, 0], "components": [{"type": "TestLeaf"}]}]
+        }})");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path write(const std::string& name, const std::string& text) {
+        fs::path p = dir / name;
+        std::ofstream(p) << text;
+        return p;
+    }
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(LevelTest, BuildsObjectsPrefabsReferencesAndEvents) {
+    fs::path lvl = write("school.json", R"({
+      "settings": {"fog": {"enabled": false}},
+      "objects": [
+        {"name": "School", "children": [
+          {"name": "Floor1", "position": [0, 4, 0], "children": [
+            {"prefab": "prefabs/door.json", "name": "MainDoor", "position": [1, 0, 0],
+             "overrides": {"#TestDoor.speed": 3.5, "Leaf.active": false, "Leaf#TestLeaf.opened": true}},
+            {"prefab": "prefabs/door.json", "name": "BackDoor"}
+          ]}
+        ]},
+        {"name": "Switch", "tag": "Quest", "rotation": [0, 90, 0],
+         "components": [{"type": "TestDoor", "code": 1234, "label": "Ключ 17", "target": [1, 2, 3],
+                         "points": ["@School/Floor1/MainDoor", "@School/Floor1/BackDoor"],
+                         "onOpen": ["@School/Floor1/MainDoor#TestDoor.Open",
+                                    {"call": "@School/Floor1/BackDoor#TestDoor.SetSpeed", "args": [9]},
+                                    {"call": "@Switch.SetActive", "args": [false]}]}]}
+      ]})");
+    World w;
+    std::vector<LevelError> errors;
+    ASSERT_TRUE(loadLevel(w, lvl, errors)) << (errors.empty() ? "" : errors[0].format());
+
+    Entity* main = w.findPath("School/Floor1/MainDoor");
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->layer(), 8);
+    EXPECT_NEAR(main->transform().position().y, 4.0f, 1e-6f);
+    auto* door = main->getComponent<TestDoor>();
+    EXPECT_FLOAT_EQ(door->speed, 3.5f) << "instance override";
+    EXPECT_EQ(door->leaf.get(), w.findPath("School/Floor1/MainDoor/Leaf")) << "prefab-relative reference";
+    EXPECT_TRUE(door->leafState->opened);
+    EXPECT_FALSE(door->leaf->activeSelf());
+    auto* back = w.findPath("School/Floor1/BackDoor")->getComponent<TestDoor>();
+    EXPECT_FLOAT_EQ(back->speed, 2.0f) << "other instances keep the prefab's value";
+    EXPECT_EQ(back->leaf.get(), w.findPath("School/Floor1/BackDoor/Leaf"));
+
+    Entity* sw = w.find("Switch");
+    auto* s = sw->getComponent<TestDoor>();
+    EXPECT_EQ(sw->tag(), "Quest");
+    EXPECT_EQ(s->code, 1234);
+    EXPECT_EQ(s->label, "Ключ 17");
+    EXPECT_EQ(s->target, (Vec3{1, 2, 3}));
+    ASSERT_EQ(s->points.size(), 2u);
+    s->onOpen.invoke();
+    EXPECT_EQ(door->opens, 1);
+    EXPECT_FLOAT_EQ(back->speed, 9.0f);
+    EXPECT_FALSE(sw->activeSelf());
+}
+
+TEST_F(LevelTest, ErrorsNameFileObjectComponentAndFieldAndLeaveTheWorldUntouched) {
+    struct Case {
+        const char* objects;
+        const char* object;
+        const char* component;
+        const char* field;
+        const char* message;
+    } cases[] = {
+        {R"([{"name": "A", "components": [{"type": "Nope"}]}])", "A", "Nope", "", "unknown component type"},
+        {R"([{"name": "A", "components": [{"type": "TestDoor", "sped": 1}]}])", "A", "TestDoor", "sped", "unknown field"},
+        {R"([{"name": "A", "components": [{"type": "TestDoor", "speed": "fast"}]}])", "A", "TestDoor", "speed",
+         "expected a number"},
+        {R"([{"name": "A", "components": [{"type": "TestDoor", "leaf": "@B/C"}]}])", "A", "TestDoor", "leaf",
+         "no object at 'B/C'"},
+        {R"([{"name": "B"}, {"name": "A", "components": [{"type": "TestDoor", "leafState": "@B"}]}])", "A",
+         "TestDoor", "leafState", "has no component of type"},
+        {R"([{"name": "L", "components": [{"type": "TestDoor"}]}, {"name": "A", "components": [{"type": "TestDoor", "leafState": "@L#TestDoor"}]}])",
+         "A", "TestDoor", "leafState", "wrong component type"},
+        {R"([{"name": "A", "components": [{"type": "TestDoor", "onOpen": ["@A#TestDoor.Close"]}]}])", "A",
+         "TestDoor", "onOpen", "has no operation 'Close'"},
+        {R"([{"name": "A", "components": [{"type": "TestDoor", "onOpen": [{"call": "@A#TestDoor.SetSpeed"}]}]}])",
+         "A", "TestDoor", "onOpen", "takes 1 argument(s), 0 given"},
+        {R"([{"name": "A", "layer": 40}])", "A", "", "layer", "layer must be 0-31"},
+        {R"([{"name": "A", "colour": 1}])", "A", "", "colour", "unknown object property"},
+        {R"([{"prefab": "prefabs/door.json", "name": "D", "overrides": {"Knob#TestLeaf.opened": true}}])", "D", "",
+         "", "the prefab has no child 'Knob'"},
+        {R"([{"prefab": "prefabs/missing.json", "name": "D"}])", "", "", "", "cannot open file"},
+    };
+    for (const auto& c : cases) {
+        fs::path lvl = write("bad.json", std::string(R"({"objects": )") + c.objects + "}");
+        World w;
+        std::vector<LevelError> errors;
+        EXPECT_FALSE(loadLevel(w, lvl, errors)) << c.objects;
+        ASSERT_FALSE(errors.empty()) << c.objects;
+        const LevelError& e = errors.front();
+        EXPECT_EQ(e.objectPath, c.object) << c.objects;
+        EXPECT_EQ(e.component, c.component) << c.objects;
+        EXPECT_EQ(e.field, c.field) << c.objects;
+        EXPECT_NE(e.message.find(c.message), std::string::npos) << e.format();
+        EXPECT_NE(e.format().find(".json"), std::string::npos) << "names the file: " << e.format();
+        EXPECT_TRUE(w.roots().empty()) << "a failed level never starts half-built: " << c.objects;
+    }
+}
+
+TEST_F(LevelTest, SyntaxErrorsGiveLineAndColumn) {
+    fs::path lvl = write("broken.json", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}\n");
+    World w;
+    std::vector<LevelError> errors;
+    EXPECT_FALSE(loadLevel(w, lvl, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].message.find("line 3"), std::string::npos) << errors[0].format();
+}
+
+TEST_F(LevelTest, SurvivingObjectsOfTheWorldCanBeReferenced) {
+    World w;
+    Entity& save = w.createEntity("SaveManager");
+    w.dontDestroyOnLoad(save);
+    fs::path lvl = write("menu.json", R"({"objects": [{"name": "Menu", "components": [{"type": "TestDoor", "leaf": "@SaveManager"}]}]})");
+    std::vector<LevelError> errors;
+    ASSERT_TRUE(loadLevel(w, lvl, errors)) << errors[0].format();
+    EXPECT_EQ(w.find("Menu")->getComponent<TestDoor>()->leaf.get(), &save);
+}
+
+TEST_F(LevelTest, CheckReportsEmptyReferences) {
+    fs::path lvl = write("check.json", R"({"objects": [{"name": "A", "components": [{"type": "TestDoor"}]}]})");
+    auto faults = checkLevel(lvl);
+    ASSERT_EQ(faults.size(), 2u);
+    EXPECT_EQ(faults[0].format().find("A: TestDoor.leaf: reference is not set") != std::string::npos, true)
+        << faults[0].format();
+}
+
+TEST_F(LevelTest, InstantiateCopiesFieldsAndRemapsInnerReferences) {
+    fs::path lvl = write("copy.json", R"({"objects": [
+        {"name": "Outside"},
+        {"prefab": "prefabs/door.json", "name": "Template",
+         "overrides": {"#TestDoor.points": ["@Outside", "@./Leaf"]}}]})");
+    World w;
+    std::vector<LevelError> errors;
+    ASSERT_TRUE(loadLevel(w, lvl, errors)) << errors[0].format();
+    Entity* tpl = w.find("Template");
+    Entity& parent = w.createEntity("Hand");
+    Entity& copy = instantiate(w, *tpl, &parent);
+    auto* d = copy.getComponent<TestDoor>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_FLOAT_EQ(d->speed, 2.0f);
+    EXPECT_EQ(d->leaf.get(), copy.child("Leaf")) << "inner references point into the copy";
+    EXPECT_EQ(d->points[0].get(), w.find("Outside"));
+    EXPECT_EQ(d->points[1].get(), copy.child("Leaf"));
+    EXPECT_EQ(copy.parent(), &parent);
+}
