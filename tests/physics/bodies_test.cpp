@@ -75,6 +75,19 @@ TEST(Bodies, KinematicBodyPushesADynamicOne) {
     EXPECT_NEAR(w.bodyPose(door).position.x, 3, 1e-5f);
 }
 
+TEST(Bodies, ASleepingBodyFallsWhenItsSupportGoes) {
+    PhysicsWorld w;
+    test::addFloor(w);
+    ColliderId shelf = test::addStaticBox(w, {0, 2, 0}, {2, 0.2f, 2}, 2);
+    BodyId vase = addBoxBody(w, {0, 3, 0}, false);
+    for (int i = 0; i < 300; ++i) w.step();
+    ASSERT_TRUE(w.poseUpdates().empty()) << "expected the vase to be asleep";
+    EXPECT_NEAR(w.bodyPose(vase).position.y, 2.6f, 0.05f);
+    w.setColliderEnabled(shelf, false);
+    for (int i = 0; i < 100; ++i) w.step();
+    EXPECT_NEAR(w.bodyPose(vase).position.y, 0.5f, 0.05f);
+}
+
 TEST(Bodies, DestroyingABodyRemovesItsColliders) {
     PhysicsWorld w;
     BodyId b = addBoxBody(w, {0, 0, 5}, true);

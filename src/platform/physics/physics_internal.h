@@ -165,6 +165,7 @@ struct PhysicsWorld::Impl {
     void refreshBody(uint32_t bodySlot);
     void applyBodyGravity(BodySlot& b);
     void syncBodyTriggers(const BodySlot& b);
+    void wakeNeighbours(btCollisionObject* object);
     void forgetPairs(uint32_t slot);
     void destroyColliderSlot(uint32_t slot);
 

@@ -209,6 +209,7 @@ void PhysicsWorld::Impl::unplace(uint32_t slot) {
     case ColliderSlot::Placement::None:
         return;
     case ColliderSlot::Placement::Object:
+        wakeNeighbours(c.object.get());
         world.removeCollisionObject(c.object.get());
         break;
     case ColliderSlot::Placement::Compound:
@@ -263,6 +264,21 @@ void PhysicsWorld::Impl::refreshBody(uint32_t bodySlot) {
 void PhysicsWorld::Impl::syncBodyTriggers(const BodySlot& b) {
     for (uint32_t s : b.colliders)
         if (colliders[s].placement == ColliderSlot::Placement::Object) syncObjectTransform(s);
+}
+
+// Bodies asleep on something that moves or vanishes must not hang in the air.
+void PhysicsWorld::Impl::wakeNeighbours(btCollisionObject* object) {
+    btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+    if (!proxy) return;
+    btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        btBroadphaseProxy* other = pairs[i].m_pProxy0 == proxy   ? pairs[i].m_pProxy1
+                                   : pairs[i].m_pProxy1 == proxy ? pairs[i].m_pProxy0
+                                                                 : nullptr;
+        auto* o = other ? static_cast<btCollisionObject*>(other->m_clientObject) : nullptr;
+        // Forcing a static object awake would put it back on the per-step bounds refresh.
+        if (o && !o->isStaticOrKinematicObject()) o->activate(true);
+    }
 }
 
 void PhysicsWorld::Impl::forgetPairs(uint32_t slot) {
@@ -538,10 +554,20 @@ void PhysicsWorld::setColliderPose(ColliderId id, const Pose& pose) {
     }
     c->pose = pose;
     if (c->placement == ColliderSlot::Placement::Object) {
+        if (c->body == kNoSlot) m->wakeNeighbours(c->object.get());
         m->syncObjectTransform(id.index);
     } else if (c->placement == ColliderSlot::Placement::Compound) {
-        m->unplace(id.index);
-        m->place(id.index);
+        BodySlot& b = m->bodies[c->body];
+        btCompoundShape& compound = *b.compound;
+        for (int i = 0; i < compound.getNumChildShapes(); ++i)
+            if (compound.getChildShape(i) == c->shape.get()) {
+                compound.updateChildTransform(i, toBt(pose) * c->shapeOffset, true);
+                break;
+            }
+        if (b.inWorld) {
+            m->world.updateSingleAabb(b.rigid.get());
+            b.rigid->activate(true);
+        }
     }
 }
 
