@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "physics_fixture.h"
 
 namespace ah {
@@ -96,6 +98,77 @@ TEST(Bodies, DestroyingABodyRemovesItsColliders) {
     w.destroyBody(b);
     EXPECT_EQ(w.colliderCount(), 0u);
     EXPECT_FALSE(w.raycast({0, 0, 0}, {0, 0, 1}, 10));
+    w.step();
+}
+
+}  // namespace
+}  // namespace ah
+
+namespace ah {
+namespace {
+
+TEST(Joints, PendulumAndHingeLimits) {
+    PhysicsWorld w;
+    // A limb hung from the world by one end swings down and back up while its
+    // end stays on the pivot.
+    BodyDesc limbDesc;
+    limbDesc.pose.position = {0.5f, 5, 0};
+    BodyId limb = w.createBody(limbDesc);
+    ColliderDesc bone;
+    bone.body = limb;
+    bone.shape = ShapeDesc::box({1, 0.2f, 0.2f});
+    w.createCollider(bone);
+    JointDesc ball;
+    ball.type = JointType::Ball;
+    ball.bodyA = limb;
+    ball.anchor = {0, 5, 0};
+    JointId pendulum = w.createJoint(ball);
+    ASSERT_TRUE(w.isValid(pendulum));
+    float lowest = 5;
+    for (int i = 0; i < 100; ++i) {
+        w.step();
+        Pose p = w.bodyPose(limb);
+        lowest = std::min(lowest, p.position.y);
+        ASSERT_NEAR(distance(p.position + p.rotation * Vec3{-0.5f, 0, 0}, {0, 5, 0}), 0, 0.03f);
+    }
+    EXPECT_LT(lowest, 4.55f);      // it really swung down
+    EXPECT_GT(w.bodyPose(limb).position.x, -0.6f);
+
+    // A door leaf on a vertical hinge, limited to [0, 90] degrees, kicked hard.
+    BodyDesc leafDesc;
+    leafDesc.pose.position = {10.5f, 1, 0};
+    leafDesc.useGravity = false;
+    BodyId leaf = w.createBody(leafDesc);
+    ColliderDesc board;
+    board.body = leaf;
+    board.shape = ShapeDesc::box({1, 2, 0.1f});
+    w.createCollider(board);
+    JointDesc hinge;
+    hinge.type = JointType::Hinge;
+    hinge.bodyA = leaf;
+    hinge.anchor = {10, 1, 0};
+    hinge.axis = {0, 1, 0};
+    hinge.lowerDegrees = 0;  // the leaf's turn about the axis, positive as Quat::angleAxis
+    hinge.upperDegrees = 90;
+    w.createJoint(hinge);
+    w.setBodyAngularVelocity(leaf, {0, 20, 0});
+    float minYaw = 0, maxYaw = 0;
+    for (int i = 0; i < 100; ++i) {
+        w.step();
+        Pose p = w.bodyPose(leaf);
+        ASSERT_NEAR(distance(p.position, {10, 1, 0}), 0.5f, 0.03f);
+        ASSERT_NEAR(p.position.y, 1, 0.02f);
+        float yaw = p.rotation.eulerAngles().y;
+        if (yaw > 180) yaw -= 360;
+        minYaw = std::min(minYaw, yaw);
+        maxYaw = std::max(maxYaw, yaw);
+    }
+    EXPECT_GT(minYaw, -6.0f);
+    EXPECT_LT(maxYaw, 96.0f);
+    EXPECT_GT(maxYaw, 80.0f);  // it swung all the way to the stop
+    // Destroying the body takes its joints along.
+    w.destroyBody(limb);
+    EXPECT_FALSE(w.isValid(pendulum));
     w.step();
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/log.h"
 #include "platform/physics/physics_world.h"
 
 namespace ah {
@@ -94,6 +95,16 @@ struct ControllerSlot {
     std::vector<ColliderId> ignored;
 };
 
+struct JointSlot {
+    uint32_t generation = 0;
+    bool alive = false;
+    uint32_t bodyA = kNoSlot;
+    uint32_t bodyB = kNoSlot;  // kNoSlot: the world
+    bool collideConnected = false;
+    std::unique_ptr<btTypedConstraint> constraint;
+    bool inWorld = false;
+};
+
 // Pair of collider slots, lower first, packed for sorting.
 using PairKey = uint64_t;
 inline PairKey makePair(uint32_t a, uint32_t b) {
@@ -101,6 +112,17 @@ inline PairKey makePair(uint32_t a, uint32_t b) {
 }
 inline uint32_t pairFirst(PairKey k) { return uint32_t(k >> 32); }
 inline uint32_t pairSecond(PairKey k) { return uint32_t(k & 0xFFFFFFFFu); }
+
+// The live slot behind a handle, or null (and a log line) for a stale one.
+template <class Slot, class Id>
+inline Slot* lookup(std::vector<Slot>& slots, Id id, const char* kind, const char* what) {
+    if (id.valid() && id.index < slots.size()) {
+        Slot& s = slots[id.index];
+        if (s.alive && s.generation == id.generation) return &s;
+    }
+    log::warn("physics: ", what, " on a stale or empty ", kind, " handle");
+    return nullptr;
+}
 
 // Takes a free slot (or a new one) and gives it the next generation.
 template <class Slot>
@@ -135,6 +157,8 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> freeColliders;
     std::vector<BodySlot> bodies;
     std::vector<uint32_t> freeBodies;
+    std::vector<JointSlot> joints;
+    std::vector<uint32_t> freeJoints;
     std::vector<ControllerSlot> controllers;
     std::vector<uint32_t> freeControllers;
 
@@ -165,6 +189,10 @@ struct PhysicsWorld::Impl {
     void refreshBody(uint32_t bodySlot);
     void applyBodyGravity(BodySlot& b);
     void syncBodyTriggers(const BodySlot& b);
+    // Joints are in the world exactly while both their bodies are.
+    void detachJoints(uint32_t bodySlot);
+    void attachJoints(uint32_t bodySlot);
+    void destroyJointSlot(uint32_t slot);
     void wakeNeighbours(btCollisionObject* object);
     void forgetPairs(uint32_t slot);
     void destroyColliderSlot(uint32_t slot);

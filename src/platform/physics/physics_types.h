@@ -23,6 +23,7 @@ struct PhysicsHandle {
 using ColliderId = PhysicsHandle<struct ColliderTag>;
 using BodyId = PhysicsHandle<struct BodyTag>;
 using ControllerId = PhysicsHandle<struct ControllerTag>;
+using JointId = PhysicsHandle<struct JointTag>;
 
 // Layers 0-31; a mask is a set of layer bits.
 constexpr uint32_t kLayerDefault = 0;
@@ -100,6 +101,29 @@ struct CharacterControllerDesc {
     float skinWidth = 0.02f;   // gap kept between the capsule and what it touches
     uint64_t userId = 0;
     uint32_t layer = kLayerDefault;
+};
+
+// Rag-doll style joints between two bodies (or a body and the world).
+enum class JointType : uint8_t {
+    Ball,       // shared point, free rotation
+    Hinge,      // rotation about `axis` only, within [lower, upper]
+    ConeTwist,  // swing of `axis` within a cone, twist about it within a range
+    Fixed,      // welded
+};
+
+struct JointDesc {
+    JointType type = JointType::Ball;
+    BodyId bodyA;
+    BodyId bodyB;  // empty: joined to the world
+    Vec3 anchor;   // world point where the bodies are joined, at creation
+    Vec3 axis{1, 0, 0};  // world direction at creation: hinge axis, or cone-twist axis
+    // Hinge limits: bodyA's turn about `axis` relative to bodyB, positive as
+    // Quat::angleAxis. lower > upper means no limit.
+    float lowerDegrees = -45;
+    float upperDegrees = 45;
+    float swingDegrees = 45;  // cone-twist: half-angle of the swing cone
+    float twistDegrees = 30;  // cone-twist: twist either way
+    bool collideConnected = false;  // whether the two bodies still collide
 };
 
 struct RaycastHit {

@@ -34,18 +34,10 @@ PhysicsWorld::Impl::Impl(const PhysicsConfig& c) : config(c) {
 
 PhysicsWorld::Impl::~Impl() {
     // Bullet must not hold objects we are about to free.
+    for (auto& j : joints)
+        if (j.inWorld) world.removeConstraint(j.constraint.get());
     auto& objects = world.getCollisionObjectArray();
     while (objects.size() > 0) world.removeCollisionObject(objects[objects.size() - 1]);
-}
-
-template <class Slot, class Id>
-static Slot* lookup(std::vector<Slot>& slots, Id id, const char* kind, const char* what) {
-    if (id.valid() && id.index < slots.size()) {
-        Slot& s = slots[id.index];
-        if (s.alive && s.generation == id.generation) return &s;
-    }
-    log::warn("physics: ", what, " on a stale or empty ", kind, " handle");
-    return nullptr;
 }
 
 ColliderSlot* PhysicsWorld::Impl::collider(ColliderId id, const char* what) {
@@ -232,6 +224,7 @@ void PhysicsWorld::Impl::refreshBody(uint32_t bodySlot) {
     btRigidBody& rb = *b.rigid;
     const bool wanted = b.compound->getNumChildShapes() > 0;
     if (b.inWorld) {
+        detachJoints(bodySlot);
         world.removeRigidBody(&rb);
         b.inWorld = false;
     }
@@ -259,6 +252,7 @@ void PhysicsWorld::Impl::refreshBody(uint32_t bodySlot) {
     rb.forceActivationState(b.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     rb.activate(true);
     b.inWorld = true;
+    attachJoints(bodySlot);
 }
 
 void PhysicsWorld::Impl::syncBodyTriggers(const BodySlot& b) {
@@ -617,6 +611,10 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
 void PhysicsWorld::destroyBody(BodyId id) {
     BodySlot* b = m->body(id, "destroyBody");
     if (!b) return;
+    for (uint32_t j = 0; j < m->joints.size(); ++j) {
+        JointSlot& joint = m->joints[j];
+        if (joint.alive && (joint.bodyA == id.index || joint.bodyB == id.index)) m->destroyJointSlot(j);
+    }
     while (!b->colliders.empty()) m->destroyColliderSlot(b->colliders.back());
     if (b->inWorld) m->world.removeRigidBody(b->rigid.get());
     b->inWorld = false;

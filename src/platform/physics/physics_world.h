@@ -92,6 +92,13 @@ public:
     Vec3 bodyAngularVelocity(BodyId id) const;  // radians/s
     void setBodyAngularVelocity(BodyId id, Vec3 velocity);
 
+    // --- Joints ----------------------------------------------------------------
+    // A joint acts while both its bodies are simulated. Destroying a body
+    // destroys its joints.
+    JointId createJoint(const JointDesc& desc);
+    void destroyJoint(JointId id);
+    bool isValid(JointId id) const;
+
     // --- Ray casts -----------------------------------------------------------
     // `direction` need not be unit; a zero direction or a non-positive
     // distance hits nothing. Distances beyond 1e5 are clamped.
