@@ -116,7 +116,7 @@ TEST(Triggers, EventSequences) {
         {"controller walks through", Kind::Controller, false, walk, "-ESSX-"},
         {"kinematic body walks through", Kind::Kinematic, false, walk, "-ESSX-"},
         {"dynamic body walks through", Kind::Dynamic, false, walk, "-ESSX-"},
-        {"static moved by pose never fires", Kind::Static, false, walk, "------"},
+        {"static collider animated by its pose", Kind::Static, false, walk, "-ESSX-"},
         {"trigger on a body against a static solid", Kind::TriggerOnKinematic, true, walk, "-ESSX-"},
         {"visitor switched off inside: silent, on again: enter",
          Kind::Controller, false, {In, Hold, OffVisitor, Hold, OnVisitor, Hold, Out}, "ES--ESX"},
@@ -140,6 +140,23 @@ TEST(Triggers, OffAndOnBeforeTheNextStepEntersAgain) {
     w.step();
     ASSERT_EQ(w.triggerEvents().size(), 1u);
     EXPECT_EQ(w.triggerEvents()[0].type, TriggerEventType::Enter);
+}
+
+TEST(Triggers, NeverMovedStaticsDoNotPairUntilOneIsAnimated) {
+    PhysicsWorld w;
+    test::addStaticBox(w, {0, 0, 0}, {2, 2, 2}, 5, {}, 0, true);
+    ColliderId trigger2 = test::addStaticBox(w, {0.5f, 0, 0}, {1, 1, 1}, 6, {}, 0, true);
+    ColliderId wall = test::addStaticBox(w, {-0.6f, 0, 0}, {1, 1, 1}, 7);
+    w.step();
+    EXPECT_TRUE(w.triggerEvents().empty());
+    w.setColliderPose(wall, {{-0.55f, 0, 0}, {}});
+    w.step();
+    ASSERT_EQ(w.triggerEvents().size(), 1u);
+    EXPECT_EQ(w.triggerEvents()[0].other, wall);
+    w.setColliderPose(trigger2, {{0.4f, 0, 0}, {}});
+    w.step();
+    // Now the second trigger moves too: it meets the volume and the wall.
+    EXPECT_EQ(w.triggerEvents().size(), 3u);
 }
 
 TEST(Triggers, OverlapIsDecidedByShapeNotBounds) {

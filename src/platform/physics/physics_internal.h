@@ -14,14 +14,25 @@ namespace ah {
 
 constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
 
-// Broadphase groups. Static geometry never pairs with static geometry, and the
-// controller never pairs with static solids: it finds those by sweeping.
+// Broadphase groups and what each pairs with. Pairs exist only where a trigger
+// event could: never between two never-moved statics, nor between two solids
+// that are not on bodies. The controller finds solids by sweeping, not by pairs.
+// Animated colliders are static ones whose pose has been set since creation.
 enum BroadphaseGroup : int {
     kGroupStaticSolid = 1,
     kGroupStaticTrigger = 2,
     kGroupMoving = 4,  // body compounds and triggers that ride on bodies
     kGroupController = 8,
+    kGroupAnimatedSolid = 16,
+    kGroupAnimatedTrigger = 32,
+    kGroupAll = 63,
 };
+constexpr int kMaskStaticSolid = kGroupMoving | kGroupAnimatedTrigger;
+constexpr int kMaskStaticTrigger = kGroupAll & ~kGroupStaticSolid & ~kGroupStaticTrigger;
+constexpr int kMaskMoving = kGroupAll;
+constexpr int kMaskController = kGroupStaticTrigger | kGroupMoving | kGroupAnimatedTrigger;
+constexpr int kMaskAnimatedSolid = kGroupStaticTrigger | kGroupMoving | kGroupAnimatedTrigger;
+constexpr int kMaskAnimatedTrigger = kGroupAll;
 
 inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
 inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -44,6 +55,7 @@ struct ColliderSlot {
     uint32_t layer = 0;
     bool trigger = false;
     bool enabled = true;
+    bool animated = false;  // a static collider moved after creation
     uint32_t body = kNoSlot;
     uint32_t controller = kNoSlot;
 

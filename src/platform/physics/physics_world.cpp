@@ -174,15 +174,20 @@ void PhysicsWorld::Impl::place(uint32_t slot) {
     if (c.controller != kNoSlot) {
         flags = btCollisionObject::CF_KINEMATIC_OBJECT;
         group = kGroupController;
-        mask = kGroupStaticTrigger | kGroupMoving;
+        mask = kMaskController;
     } else if (c.body != kNoSlot) {
         flags = btCollisionObject::CF_KINEMATIC_OBJECT;
         group = kGroupMoving;
-        mask = kGroupStaticSolid | kGroupStaticTrigger | kGroupMoving | kGroupController;
+        mask = kMaskMoving;
     } else {
         flags = btCollisionObject::CF_STATIC_OBJECT;
-        group = c.trigger ? kGroupStaticTrigger : kGroupStaticSolid;
-        mask = c.trigger ? (kGroupMoving | kGroupController) : kGroupMoving;
+        if (c.animated) {
+            group = c.trigger ? kGroupAnimatedTrigger : kGroupAnimatedSolid;
+            mask = c.trigger ? kMaskAnimatedTrigger : kMaskAnimatedSolid;
+        } else {
+            group = c.trigger ? kGroupStaticTrigger : kGroupStaticSolid;
+            mask = c.trigger ? kMaskStaticTrigger : kMaskStaticSolid;
+        }
     }
     if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o.setCollisionFlags(flags);
@@ -247,8 +252,7 @@ void PhysicsWorld::Impl::refreshBody(uint32_t bodySlot) {
     rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     applyBodyGravity(b);
     rb.setInterpolationWorldTransform(rb.getWorldTransform());
-    world.addRigidBody(&rb, kGroupMoving,
-                       kGroupStaticSolid | kGroupStaticTrigger | kGroupMoving | kGroupController);
+    world.addRigidBody(&rb, kGroupMoving, kMaskMoving);
     rb.forceActivationState(b.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     rb.activate(true);
     b.inWorld = true;
@@ -547,6 +551,13 @@ void PhysicsWorld::setColliderPose(ColliderId id, const Pose& pose) {
         return;
     }
     c->pose = pose;
+    if (c->body == kNoSlot && !c->animated) {
+        // From now on it moves like a body for trigger purposes; re-adding it
+        // puts it in the broadphase group that pairs accordingly.
+        c->animated = true;
+        m->unplace(id.index);
+        m->place(id.index);
+    }
     if (c->placement == ColliderSlot::Placement::Object) {
         if (c->body == kNoSlot) m->wakeNeighbours(c->object.get());
         m->syncObjectTransform(id.index);

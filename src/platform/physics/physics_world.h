@@ -9,9 +9,10 @@
 //   a pose is teleported; a kinematic body moves there and pushes dynamic bodies
 //   during the next step with the velocity that movement implies.
 // - Trigger pairs. A pair of enabled colliders is tracked when at least one is
-//   a trigger and at least one moves: it sits on a body (kinematic or dynamic)
-//   or is a character controller. Two static colliders never form a pair, nor
-//   do two colliders of the same body. Overlap is decided by a narrow-phase
+//   a trigger and at least one moves: it sits on a body (kinematic or dynamic),
+//   is a character controller, or is animated (a static collider whose pose
+//   has been set since it was created). Two never-moved static colliders never
+//   form a pair, nor do two colliders of the same body. Overlap is decided by a narrow-phase
 //   contact test, not by bounding boxes. Enter is reported on the first step a
 //   pair overlaps, Stay on every later step, Exit on the first step it no
 //   longer does. Disabling or destroying either side ends its pairs silently
