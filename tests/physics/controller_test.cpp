@@ -159,8 +159,10 @@ TEST_F(ControllerScene, TeleportIntoAWallIsResolvedByTheNextMove) {
     EXPECT_NEAR(pos().y, 0, 0.05f);
 }
 
-TEST_F(ControllerScene, DisabledControllerDoesNotMove) {
+TEST_F(ControllerScene, DisabledControllerAndBadInputDoNotMoveIt) {
     spawn({0, 0, 0});
+    w.move(player, {std::nanf(""), 0, 0});
+    EXPECT_EQ(pos(), Vec3(0, 0, 0));
     w.setColliderEnabled(w.controllerCollider(player), false);
     w.move(player, {1, 0, 0});
     EXPECT_EQ(pos().x, 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "physics_fixture.h"
@@ -62,6 +63,11 @@ TEST_F(RayScene, DegenerateRaysHitNothing) {
     EXPECT_FALSE(w.raycast({0, 0, 0}, {0, 0, 0}, 100));
     EXPECT_FALSE(w.raycast({0, 0, 0}, {0, 0, 1}, 0));
     EXPECT_FALSE(w.raycast({0, 0, 0}, {0, 0, 1}, -5));
+    const float nan = std::nanf("");
+    EXPECT_FALSE(w.raycast({nan, 0, 0}, {0, 0, 1}, 10));
+    EXPECT_FALSE(w.raycast({0, 0, 0}, {0, nan, 1}, 10));
+    // An infinite distance is clamped, not refused.
+    EXPECT_TRUE(w.raycast({0, 0, 0}, {0, 0, 1}, INFINITY));
 }
 
 TEST(Raycast, SeesPosesSetSinceTheLastStep) {

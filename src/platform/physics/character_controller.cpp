@@ -195,6 +195,7 @@ struct MoveContext {
 }  // namespace
 
 ControllerId PhysicsWorld::createController(const CharacterControllerDesc& desc) {
+    if (!acceptFinite(isFinite(desc.position) && isFinite(desc.center), "createController")) return {};
     uint32_t ci = allocSlot(m->controllers, m->freeControllers);
     uint32_t slot = m->allocCollider();
     ControllerSlot& k = m->controllers[ci];
@@ -233,7 +234,7 @@ bool PhysicsWorld::isValid(ControllerId id) const {
 
 uint8_t PhysicsWorld::move(ControllerId id, Vec3 displacement) {
     ControllerSlot* k = m->controller(id, "move");
-    if (!k) return 0;
+    if (!k || !acceptFinite(isFinite(displacement), "move")) return 0;
     ColliderSlot& c = m->colliders[k->collider];
     if (!c.enabled || c.placement != ColliderSlot::Placement::Object) return 0;
     btCollisionObject* self = c.object.get();
@@ -350,7 +351,7 @@ Vec3 PhysicsWorld::controllerPosition(ControllerId id) const {
 
 void PhysicsWorld::setControllerPosition(ControllerId id, Vec3 position) {
     ControllerSlot* k = m->controller(id, "setControllerPosition");
-    if (!k) return;
+    if (!k || !acceptFinite(isFinite(position), "setControllerPosition")) return;
     k->position = position;
     k->needsRecovery = true;
     m->colliders[k->collider].pose.position = position;
@@ -397,7 +398,7 @@ Vec3 PhysicsWorld::controllerCenter(ControllerId id) const {
 
 void PhysicsWorld::setControllerCenter(ControllerId id, Vec3 center) {
     ControllerSlot* k = m->controller(id, "setControllerCenter");
-    if (!k || center == k->center) return;
+    if (!k || center == k->center || !acceptFinite(isFinite(center), "setControllerCenter")) return;
     k->center = center;
     resizeCapsule(*m, *k);
 }

@@ -4,6 +4,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,17 @@ constexpr int kMaskMoving = kGroupAll;
 constexpr int kMaskController = kGroupStaticTrigger | kGroupMoving | kGroupAnimatedTrigger;
 constexpr int kMaskAnimatedSolid = kGroupStaticTrigger | kGroupMoving | kGroupAnimatedTrigger;
 constexpr int kMaskAnimatedTrigger = kGroupAll;
+
+inline bool isFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool isFinite(const Pose& p) {
+    return isFinite(p.position) && std::isfinite(p.rotation.x) && std::isfinite(p.rotation.y) &&
+           std::isfinite(p.rotation.z) && std::isfinite(p.rotation.w);
+}
+// Non-finite numbers would poison Bullet's trees for good: refuse them loudly.
+inline bool acceptFinite(bool ok, const char* what) {
+    if (!ok) log::warn("physics: ", what, " given a non-finite value; ignored");
+    return ok;
+}
 
 inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
 inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }

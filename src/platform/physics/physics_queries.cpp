@@ -96,8 +96,9 @@ struct AllRays : btCollisionWorld::RayResultCallback {
 };
 
 bool rayEnds(Vec3 origin, Vec3 direction, float maxDistance, btVector3& from, btVector3& to) {
+    if (!isFinite(origin)) return false;
     Vec3 dir = direction.normalized();
-    if (dir == Vec3{} || !(maxDistance > 0)) return false;
+    if (!isFinite(dir) || dir == Vec3{} || !(maxDistance > 0)) return false;
     float len = std::min(maxDistance, kMaxRayDistance);
     from = toBt(origin);
     to = toBt(origin + dir * len);

@@ -449,6 +449,7 @@ std::span<const TriggerEvent> PhysicsWorld::triggerEvents() const { return m->ev
 std::span<const BodyPoseUpdate> PhysicsWorld::poseUpdates() const { return m->poseUpdates; }
 
 ColliderId PhysicsWorld::createCollider(const ColliderDesc& desc) {
+    if (!acceptFinite(isFinite(desc.pose) && isFinite(desc.scale), "createCollider")) return {};
     BodySlot* body = nullptr;
     if (desc.body.valid()) {
         body = m->body(desc.body, "createCollider");
@@ -545,7 +546,7 @@ BodyId PhysicsWorld::colliderBody(ColliderId id) const {
 
 void PhysicsWorld::setColliderPose(ColliderId id, const Pose& pose) {
     ColliderSlot* c = m->collider(id, "setColliderPose");
-    if (!c) return;
+    if (!c || !acceptFinite(isFinite(pose), "setColliderPose")) return;
     if (c->controller != kNoSlot) {
         log::warn("physics: move a character controller with setControllerPosition");
         return;
@@ -600,6 +601,7 @@ const ShapeDesc* PhysicsWorld::colliderShape(ColliderId id) const {
 }
 
 BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
+    if (!acceptFinite(isFinite(desc.pose) && isFinite(desc.velocity), "createBody")) return {};
     uint32_t slot = allocSlot(m->bodies, m->freeBodies);
     BodySlot& b = m->bodies[slot];
     b.pose = desc.pose;
@@ -647,7 +649,7 @@ Pose PhysicsWorld::bodyPose(BodyId id) const {
 
 void PhysicsWorld::setBodyPose(BodyId id, const Pose& pose) {
     BodySlot* b = m->body(id, "setBodyPose");
-    if (!b) return;
+    if (!b || !acceptFinite(isFinite(pose), "setBodyPose")) return;
     b->pose = pose;
     btRigidBody& rb = *b->rigid;
     rb.setWorldTransform(toBt(pose));
@@ -699,7 +701,7 @@ Vec3 PhysicsWorld::bodyVelocity(BodyId id) const {
 
 void PhysicsWorld::setBodyVelocity(BodyId id, Vec3 v) {
     BodySlot* b = m->body(id, "setBodyVelocity");
-    if (!b || b->kinematic) return;
+    if (!b || b->kinematic || !acceptFinite(isFinite(v), "setBodyVelocity")) return;
     b->rigid->setLinearVelocity(toBt(v));
     b->rigid->activate(true);
 }
@@ -711,7 +713,7 @@ Vec3 PhysicsWorld::bodyAngularVelocity(BodyId id) const {
 
 void PhysicsWorld::setBodyAngularVelocity(BodyId id, Vec3 v) {
     BodySlot* b = m->body(id, "setBodyAngularVelocity");
-    if (!b || b->kinematic) return;
+    if (!b || b->kinematic || !acceptFinite(isFinite(v), "setBodyAngularVelocity")) return;
     b->rigid->setAngularVelocity(toBt(v));
     b->rigid->activate(true);
 }
