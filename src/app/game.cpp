@@ -1,0 +1,103 @@
+#include "app/game.h"
+
+#include <cstdlib>
+
+#include "platform/core/component_registry.h"
+#include "platform/core/log.h"
+#include "platform/level/level.h"
+#include "platform/routines/routine.h"
+#include "platform/services/analytics.h"
+#include "platform/store/store_system.h"
+#include "platform/tween/tween.h"
+#include "state/register_state.h"
+
+#ifndef AH_SOURCE_ROOT
+#define AH_SOURCE_ROOT "."
+#endif
+
+namespace ah {
+
+namespace fs = std::filesystem;
+
+fs::path defaultRoot() {
+    if (const char* r = std::getenv("AH_ROOT"); r && *r) return r;
+    fs::path src = AH_SOURCE_ROOT;
+    if (fs::exists(src / "levels")) return src;
+    return fs::current_path();
+}
+
+void registerAllComponents() {
+    ComponentRegistry& r = ComponentRegistry::global();
+    registerStateComponents(r);
+}
+
+Game::Game(GameOptions options) : m_options(std::move(options)), m_world(std::make_unique<World>()) {
+    if (m_options.root.empty()) m_options.root = defaultRoot();
+    if (m_options.dataDir.empty()) m_options.dataDir = KeyValueStore::defaultDataDir();
+}
+
+Game::~Game() {
+    flush();
+    m_world.reset();
+}
+
+std::vector<fs::path> Game::buildTable() const {
+    return {m_options.root / "levels/menu.json", m_options.root / "levels/school.json"};
+}
+
+bool Game::start() {
+    registerAllComponents();
+    World& w = *m_world;
+    w.setFixedFrameTime(m_options.frameTime);
+    if (m_options.seed) w.random().setSeed(*m_options.seed);
+    // Systems the frame relies on, in the order their phases should run.
+    routineScheduler(w);
+    tweens(w);
+    openPreferences(w, m_options.dataDir);
+    AnalyticsSystem& a = analytics(w);
+    if (!m_options.eventsFile.empty())
+        if (auto* local = a.local()) local->setOutputFile(m_options.eventsFile);
+
+    // Application-wide objects (the save record) live for the whole run.
+    std::vector<LevelError> errors;
+    auto app = prepareLevel(m_options.root / "levels/app.json", errors, &w);
+    if (!app) {
+        for (auto& e : errors) log::error(e.format());
+        return false;
+    }
+    for (Entity* e : app->build(w)) w.dontDestroyOnLoad(*e);
+
+    installSceneTable(w, buildTable());
+    return true;
+}
+
+bool Game::loadFirstScene() {
+    if (!m_options.levelFile.empty()) return loadLevelFile(m_options.levelFile);
+    return m_world->loadSceneNow(0);
+}
+
+bool Game::loadLevelFile(const fs::path& file) {
+    // A level file joins the build table as its own scene so that reloading
+    // it works like any scene.
+    std::vector<LevelError> errors;
+    auto level = prepareLevel(file, errors, m_world.get());
+    if (!level) {
+        for (auto& e : errors) log::error(e.format());
+        return false;
+    }
+    auto previous = buildTable();
+    World& w = *m_world;
+    // Replace the scene through the world so survivors and systems see a load.
+    previous.push_back(file);
+    installSceneTable(w, previous);
+    return w.loadSceneNow(static_cast<int>(previous.size()) - 1);
+}
+
+void Game::runHeadless(double seconds) { m_world->runSeconds(seconds); }
+
+void Game::flush() {
+    if (m_world)
+        if (auto* s = m_world->system<StoreSystem>()) s->store().flush();
+}
+
+}  // namespace ah

@@ -1,0 +1,120 @@
+// afterhours: the game in a window, headless, as a scenario runner, or as the
+// level check.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+#include "app/game.h"
+#include "app/scenario.h"
+#include "platform/core/log.h"
+#include "platform/level/level.h"
+
+namespace {
+
+const char* kUsage = R"(usage: afterhours [options]
+  --headless            no window, no audio device; fixed frame time
+  --seconds N           headless: simulate N seconds, then quit (default 10)
+  --scenario FILE       run a scenario; exit code 0 when every expectation held
+  --check-level FILE    report every authoring fault of a level file
+  --level FILE          start this level file instead of the menu
+  --seed N              seed every random draw of the run
+  --data-dir DIR        where the key-value store lives (default: the user's data directory;
+                        a scenario without it uses a fresh temporary directory)
+  --events FILE         append the run's analytics events as JSON lines
+  --dt S                headless frame time in seconds (default 1/60)
+  --root DIR            folder holding levels/ and assets/
+  --window              run a scenario in a window
+  --touch               desktop build in the touch controller mode
+)";
+
+bool takeValue(int& i, int argc, char** argv, std::string& out) {
+    if (i + 1 >= argc) {
+        std::fprintf(stderr, "%s needs a value\n%s", argv[i], kUsage);
+        return false;
+    }
+    out = argv[++i];
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace ah;
+    GameOptions opt;
+    std::string scenario, checkLevelFile;
+    double seconds = 10.0;
+    bool headless = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i], v;
+        if (a == "--headless") headless = true;
+        else if (a == "--window") headless = false;
+        else if (a == "--touch") {
+        } else if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (a == "--seconds" || a == "--scenario" || a == "--check-level" || a == "--level" ||
+                   a == "--seed" || a == "--data-dir" || a == "--events" || a == "--dt" || a == "--root") {
+            if (!takeValue(i, argc, argv, v)) return 2;
+            try {
+                if (a == "--seconds") seconds = std::stod(v);
+                else if (a == "--scenario") scenario = v;
+                else if (a == "--check-level") checkLevelFile = v;
+                else if (a == "--level") opt.levelFile = v;
+                else if (a == "--seed") opt.seed = std::stoull(v);
+                else if (a == "--data-dir") opt.dataDir = v;
+                else if (a == "--events") opt.eventsFile = v;
+                else if (a == "--dt") opt.frameTime = std::stod(v);
+                else if (a == "--root") opt.root = v;
+            } catch (const std::exception&) {
+                std::fprintf(stderr, "%s: not a valid value: %s\n", a.c_str(), v.c_str());
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "unknown option %s\n%s", a.c_str(), kUsage);
+            return 2;
+        }
+    }
+    if (opt.frameTime <= 0 || opt.frameTime > 1) {
+        std::fprintf(stderr, "--dt must be in (0, 1]\n");
+        return 2;
+    }
+
+    if (!checkLevelFile.empty()) {
+        registerAllComponents();
+        auto faults = checkLevel(checkLevelFile);
+        for (auto& f : faults) std::cout << f.format() << "\n";
+        std::cout << checkLevelFile << ": " << faults.size() << " fault(s)\n";
+        return faults.empty() ? 0 : 1;
+    }
+
+    if (!scenario.empty()) {
+        std::filesystem::path tmp;
+        if (opt.dataDir.empty()) {
+            char templ[] = "/tmp/afterhours-scenario-XXXXXX";
+            if (!mkdtemp(templ)) {
+                std::perror("mkdtemp");
+                return 2;
+            }
+            tmp = templ;
+            opt.dataDir = tmp;
+        }
+        opt.headless = true;  // the window runner arrives with the presentation layer
+        bool ok;
+        {
+            ScenarioRunner runner(opt, std::cout);
+            ok = runner.parseFile(scenario) && runner.run();
+        }
+        if (!tmp.empty()) std::filesystem::remove_all(tmp);
+        return ok ? 0 : 1;
+    }
+
+    opt.headless = true;
+    if (!headless) log::warn("the window runner is not built yet; running headless");
+    Game game(opt);
+    if (!game.start() || !game.loadFirstScene()) return 1;
+    game.runHeadless(seconds);
+    return 0;
+}

@@ -1,0 +1,35 @@
+// The process-wide settings: the chosen mode and the boot-splash flag for this
+// run only, and three user settings kept in the key-value store.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/fields/field.h"
+
+namespace ah {
+
+class ProjectSettings : public Component {
+public:
+    // The one live settings object. The first copy registers and survives
+    // scene loads; a later copy (the first scene loaded again) removes its
+    // own object.
+    static inline Handle<ProjectSettings> Instance;
+
+    bool Easy = false;
+    bool Normal = false;
+    bool Hard = false;
+    bool Ghost = false;
+    bool BootScreen = false;   // the boot splash has played in this run
+    float volumeMusic = 0.5f;  // key "volume", 0..1
+    float volumeSound = 0.8f;  // key "volumeSound", 0..1
+    float Sensitivity = 0.5f;  // key "sensitivity", slider value; the look factor is this * 12
+
+    // Reads the three settings, each keeping its current value when its key is absent.
+    void Load();
+    // Writes all three keys every time; does not force the store to disk.
+    void Save();
+
+    void awake() override;
+    void describe(FieldVisitor& v) override;
+};
+
+}  // namespace ah

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace ah {
+class ComponentRegistry;
+void registerStateComponents(ComponentRegistry& r);
+}  // namespace ah
