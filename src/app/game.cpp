@@ -9,6 +9,9 @@
 #include "platform/services/analytics.h"
 #include "platform/store/store_system.h"
 #include "platform/tween/tween.h"
+#include "enemies/register_enemies.h"
+#include "menus/register_menus.h"
+#include "player/register_player.h"
 #include "state/register_state.h"
 
 #ifndef AH_SOURCE_ROOT
@@ -29,6 +32,9 @@ fs::path defaultRoot() {
 void registerAllComponents() {
     ComponentRegistry& r = ComponentRegistry::global();
     registerStateComponents(r);
+    registerPlayerComponents(r);
+    registerEnemyComponents(r);
+    registerMenuComponents(r);
 }
 
 Game::Game(GameOptions options) : m_options(std::move(options)), m_world(std::make_unique<World>()) {

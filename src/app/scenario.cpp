@@ -1,5 +1,7 @@
 #include "app/scenario.h"
 
+#include "app/commands/commands.h"
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -97,6 +99,7 @@ bool tokenizeScenarioLine(const std::string& line, std::vector<std::string>& out
 
 ScenarioRunner::ScenarioRunner(GameOptions options, std::ostream& out) : m_options(std::move(options)), m_out(out) {
     registerBuiltinScenarioCommands();
+    registerGameScenarioCommands();
 }
 
 void ScenarioRunner::addCommand(const std::string& name, ScenarioCommandSpec spec) { commands()[name] = std::move(spec); }

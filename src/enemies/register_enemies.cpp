@@ -1,0 +1,10 @@
+#include "enemies/register_enemies.h"
+
+namespace ah {
+
+void registerEnemyComponents(ComponentRegistry& r) {
+    registerHuntComponents(r);
+    registerDeathComponents(r);
+}
+
+}  // namespace ah

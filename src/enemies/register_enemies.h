@@ -1,0 +1,9 @@
+#pragma once
+
+namespace ah {
+class ComponentRegistry;
+// The teacher and its detection and difficulty; then death, lives and the zone.
+void registerEnemyComponents(ComponentRegistry& r);
+void registerHuntComponents(ComponentRegistry& r);
+void registerDeathComponents(ComponentRegistry& r);
+}  // namespace ah

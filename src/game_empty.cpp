@@ -1,1 +1,0 @@
-// Keeps the gameplay library non-empty before its first component lands.

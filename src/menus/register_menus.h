@@ -1,0 +1,6 @@
+#pragma once
+
+namespace ah {
+class ComponentRegistry;
+void registerMenuComponents(ComponentRegistry& r);
+}  // namespace ah

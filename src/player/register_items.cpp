@@ -1,0 +1,8 @@
+#include "platform/core/component_registry.h"
+#include "player/register_player.h"
+
+namespace ah {
+
+void registerItemComponents(ComponentRegistry&) {}
+
+}  // namespace ah

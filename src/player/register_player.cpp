@@ -1,0 +1,10 @@
+#include "player/register_player.h"
+
+namespace ah {
+
+void registerPlayerComponents(ComponentRegistry& r) {
+    registerMovementComponents(r);
+    registerItemComponents(r);
+}
+
+}  // namespace ah
