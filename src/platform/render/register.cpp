@@ -1,0 +1,14 @@
+#include "platform/render/register.h"
+
+#include "platform/render/render_components.h"
+
+namespace ah {
+
+void registerRenderComponents(ComponentRegistry& registry) {
+    registry.add<MeshRenderer>("MeshRenderer");
+    registry.add<Camera>("Camera");
+    registry.add<Light>("Light");
+    registry.add<RenderSettings>("RenderSettings");
+}
+
+}  // namespace ah
