@@ -2,9 +2,14 @@
 // one-shots over a loop, clip ends tracked headless, clip paths as fields.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
+
 #include "platform/audio/audio_components.h"
 #include "platform/audio/register.h"
 #include "platform/fields/field.h"
+#include "platform/level/level.h"
 
 using namespace ah;
 
@@ -128,4 +133,24 @@ TEST(AudioClipField, WrittenAndReadAsAPathString) {
         EXPECT_TRUE(f.write(nullptr, nullptr, err));
     });
     EXPECT_TRUE(src.clip.empty());
+}
+
+TEST(AudioClipField, LevelFileSourcePlaysOnLoad) {
+    registerAudioComponents(ComponentRegistry::global());
+    auto file = std::filesystem::temp_directory_path() / ("ah_audio_level_" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file) << R"({"objects": [{"name": "Teacher", "position": [3, 0, 4], "components": [
+        {"type": "AudioSource", "clip": "sounds/growl.wav", "loop": true, "spatialBlend": 1, "maxDistance": 40},
+        {"type": "AudioListener"}]}]})";
+    World world;
+    AudioSystem& a = configureAudio(world, testConfig(AudioBackend::Null));
+    std::vector<LevelError> errors;
+    ASSERT_TRUE(loadLevel(world, file, errors)) << (errors.empty() ? "" : errors[0].format());
+    std::filesystem::remove(file);
+    auto* src = world.find("Teacher")->getComponent<AudioSource>();
+    ASSERT_NE(src, nullptr);
+    EXPECT_TRUE(src->isPlaying()) << "playOnAwake with the authored clip";
+    EXPECT_NEAR(a.server().clipLength(a.clip(src->clip)), 4.0, 0.01);
+    world.frame();
+    EXPECT_EQ(a.server().position(src->serverHandle()), Vec3(3, 0, 4)) << "the source sits at its object";
+    EXPECT_NE(a.activeListener(), nullptr);
 }
