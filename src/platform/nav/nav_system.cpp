@@ -1,0 +1,173 @@
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/log.h"
+#include "platform/nav/nav_components.h"
+
+namespace ah {
+
+namespace {
+
+// Reads one number of the "navigation" section into `out`; a missing key
+// keeps the default, a wrong type is reported and keeps it too.
+template <class T>
+void readSetting(const Json& section, const char* key, T& out) {
+    auto it = section.find(key);
+    if (it == section.end()) return;
+    if (!it->is_number()) {
+        log::warn("navigation settings: '", key, "' must be a number; keeping ", out);
+        return;
+    }
+    out = it->get<T>();
+}
+
+bool sameSettings(const nav::NavBakeSettings& a, const nav::NavBakeSettings& b) {
+    return a.cellSize == b.cellSize && a.cellHeight == b.cellHeight && a.agentRadius == b.agentRadius &&
+           a.agentHeight == b.agentHeight && a.agentMaxClimb == b.agentMaxClimb &&
+           a.agentMaxSlope == b.agentMaxSlope && a.tileSize == b.tileSize && a.edgeMaxError == b.edgeMaxError &&
+           a.maxObstacles == b.maxObstacles && a.maxLayersPerTile == b.maxLayersPerTile;
+}
+
+}  // namespace
+
+NavSystem::NavSystem(World& world) : m_world(world) {}
+
+NavSystem::~NavSystem() {
+    // Components outliving the system must not reach back into it.
+    for (NavMeshAgent* a : m_agents) a->m_system = nullptr, a->m_id = {};
+    for (NavMeshObstacle* o : m_obstacles) o->m_system = nullptr, o->m_id = {};
+}
+
+NavSystem& navigation(World& world) {
+    if (auto* s = world.system<NavSystem>()) return *s;
+    return world.addSystem<NavSystem>(world);
+}
+
+void NavSystem::setBakeSettings(const Json& section) {
+    nav::NavBakeSettings s;
+    if (!section.is_null() && !section.is_object()) {
+        log::warn("navigation settings: expected an object; using the defaults");
+    } else if (section.is_object()) {
+        static constexpr const char* kKeys[] = {"cellSize",     "cellHeight",  "agentRadius",  "agentHeight",
+                                                "agentMaxClimb", "agentMaxSlope", "tileSize",   "edgeMaxError",
+                                                "maxObstacles", "maxLayersPerTile"};
+        for (auto it = section.begin(); it != section.end(); ++it)
+            if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return it.key() == k; }) ==
+                std::end(kKeys))
+                log::warn("navigation settings: unknown key '", it.key(), "' ignored");
+        readSetting(section, "cellSize", s.cellSize);
+        readSetting(section, "cellHeight", s.cellHeight);
+        readSetting(section, "agentRadius", s.agentRadius);
+        readSetting(section, "agentHeight", s.agentHeight);
+        readSetting(section, "agentMaxClimb", s.agentMaxClimb);
+        readSetting(section, "agentMaxSlope", s.agentMaxSlope);
+        readSetting(section, "tileSize", s.tileSize);
+        readSetting(section, "edgeMaxError", s.edgeMaxError);
+        readSetting(section, "maxObstacles", s.maxObstacles);
+        readSetting(section, "maxLayersPerTile", s.maxLayersPerTile);
+    }
+    setBakeSettings(s);
+}
+
+void NavSystem::setBakeSettings(const nav::NavBakeSettings& settings) {
+    if (sameSettings(settings, m_settings)) return;
+    m_settings = settings;
+    m_bakeDue = true;
+}
+
+nav::NavGeometry NavSystem::collectGeometry() const {
+    nav::NavGeometry g;
+    m_world.forEachEntity([&](Entity& e) {
+        if (!e.isStatic() || !e.activeInHierarchy() || e.destroyed()) return;
+        for (auto& c : e.components()) {
+            if (!c->enabled() || c->destroyed()) continue;
+            if (auto* src = dynamic_cast<const ShapeSource*>(c.get()); src && src->isNavigationGeometry())
+                src->appendWorldTriangles(g.vertices, g.indices);
+        }
+    });
+    return g;
+}
+
+bool NavSystem::ensureBaked() {
+    if (m_world.sceneLoadCount() != m_bakedForLoad) m_bakeDue = true;
+    if (!m_bakeDue) return m_server.isBaked();
+    m_bakeDue = false;
+    m_bakedForLoad = m_world.sceneLoadCount();
+    ++m_bakeCount;
+    // The server places existing agents on the new mesh and re-plans them;
+    // obstacles carve it at the next update.
+    return m_server.bake(collectGeometry(), m_settings);
+}
+
+bool NavSystem::samplePosition(Vec3 p, float maxDistance, Vec3& out) {
+    ensureBaked();
+    if (auto q = m_server.nearestPoint(p, maxDistance)) {
+        out = *q;
+        return true;
+    }
+    return false;
+}
+
+nav::NavPath NavSystem::calculatePath(Vec3 from, Vec3 to) {
+    ensureBaked();
+    return m_server.findPath(from, to);
+}
+
+void NavSystem::navigation(float dt) {
+    // A scene with neither agents nor obstacles (the menu) never bakes.
+    if (m_agents.empty() && m_obstacles.empty()) return;
+    ensureBaked();
+    for (NavMeshObstacle* o : m_obstacles) o->sync();
+    for (NavMeshAgent* a : m_agents) {
+        a->syncFromTransform();
+        if (nav::NavAgent* s = a->serverAgent()) {
+            s->params = a->params();
+            s->setStopped(a->isStopped);
+        }
+    }
+    m_server.update(dt);
+    for (NavMeshAgent* a : m_agents) a->writeToTransform();
+}
+
+void NavSystem::sceneUnloading() {
+    // The scene's agents and obstacles leave through their OnDisable as their
+    // entities go; survivors are placed on the next scene's mesh when it bakes.
+    m_bakeDue = true;
+}
+
+void NavSystem::addAgent(NavMeshAgent& a) {
+    assert(!a.m_id && "agent added twice");
+    a.m_system = this;
+    a.m_id = m_server.createAgent(a.meshPointOfEntity(), a.params());
+    nav::NavAgent* s = m_server.agent(a.m_id);
+    s->setYaw(a.transform().eulerAngles().y);
+    s->setStopped(a.isStopped);
+    a.m_seenVersion = a.transform().version();
+    a.m_writtenPosition = a.transform().position();
+    a.m_writtenYaw = s->yaw();
+    m_agents.push_back(&a);
+}
+
+void NavSystem::removeAgent(NavMeshAgent& a) {
+    m_server.destroyAgent(a.m_id);
+    a.m_id = {};
+    a.m_system = nullptr;
+    m_agents.erase(std::remove(m_agents.begin(), m_agents.end(), &a), m_agents.end());
+}
+
+void NavSystem::addObstacle(NavMeshObstacle& o) {
+    assert(!o.m_id && "obstacle added twice");
+    o.m_system = this;
+    o.m_sent = o.desc();
+    o.m_id = m_server.addObstacle(o.m_sent);
+    m_obstacles.push_back(&o);
+}
+
+void NavSystem::removeObstacle(NavMeshObstacle& o) {
+    m_server.removeObstacle(o.m_id);
+    o.m_id = {};
+    o.m_system = nullptr;
+    m_obstacles.erase(std::remove(m_obstacles.begin(), m_obstacles.end(), &o), m_obstacles.end());
+}
+
+}  // namespace ah
