@@ -489,6 +489,7 @@ void World::runSeconds(double seconds) {
 void World::setPaused(bool paused) {
     if (m_paused == paused) return;
     m_paused = paused;
+    forEachSystem([&](EngineSystem& s) { s.applicationPaused(paused); });
     std::vector<Component*> comps;
     forEachEntity([&](Entity& e) {
         for (auto& c : e.components())

@@ -87,6 +87,8 @@ public:
     virtual void entityDestroyed(Entity&) {}
     // The current scene's entities are about to be destroyed for a load.
     virtual void sceneUnloading() {}
+    // Application pause and resume (World::setPaused), before components hear it.
+    virtual void applicationPaused(bool /*paused*/) {}
 };
 
 // Progress of an asynchronous scene load.

@@ -204,6 +204,13 @@ bool fromJsonR(const Json& j, T& out, RefResolver* r, std::string& err) {
     else return fromJson(j, out, err);
 }
 
+// Unifies conversions found in this namespace and, by argument-dependent
+// lookup, those declared beside a field's own type.
+template <class T>
+Json toJsonR(const T& v) {
+    return toJson(v);
+}
+
 template <class T>
 struct IsHandle : std::false_type {};
 template <class T>
@@ -216,7 +223,7 @@ class ValueField final : public Field {
 public:
     ValueField(const char* name, T& ref) : Field(name), m_ref(ref) {}
     std::string typeName() const override { return fields::demangledName<T>(); }
-    Json read() const override { return fields::toJson(m_ref); }
+    Json read() const override { return fields::toJsonR(m_ref); }
     bool write(const Json& v, RefResolver* r, std::string& err) override {
         T tmp = m_ref;
         if (!fields::fromJsonR(v, tmp, r, err)) return false;
@@ -240,7 +247,7 @@ public:
     std::string typeName() const override { return "list of " + fields::demangledName<T>(); }
     Json read() const override {
         Json a = Json::array();
-        for (const T& v : m_ref) a.push_back(fields::toJson(v));
+        for (const T& v : m_ref) a.push_back(fields::toJsonR(v));
         return a;
     }
     bool write(const Json& v, RefResolver* r, std::string& err) override {
@@ -310,6 +317,23 @@ private:
     std::function<bool(const Json&, std::string&)> m_fn;
 };
 
+// A value with only a getter (isPlaying, remainingDistance): scenarios and
+// inspectors read it; writing it is refused.
+template <class G>
+class GetterField final : public Field {
+public:
+    GetterField(const char* name, G getter) : Field(name), m_get(std::move(getter)) {}
+    std::string typeName() const override { return "read-only value"; }
+    Json read() const override { return fields::toJsonR(m_get()); }
+    bool write(const Json&, RefResolver*, std::string& err) override {
+        err = std::string(name()) + " is read-only";
+        return false;
+    }
+
+private:
+    G m_get;
+};
+
 class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
@@ -324,6 +348,12 @@ public:
     template <class T>
     void field(const char* name, std::vector<T>& member) {
         ListField<T> f(name, member);
+        visit(f);
+    }
+    // Read-only: `v.getter("isPlaying", [this] { return isPlaying(); });`
+    template <class G>
+    void getter(const char* name, G fn) {
+        GetterField<G> f(name, std::move(fn));
         visit(f);
     }
     template <class C, class... A>
