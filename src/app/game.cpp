@@ -2,7 +2,11 @@
 
 #include <cstdlib>
 
+#include "platform/audio/audio_components.h"
+#include "platform/audio/register.h"
 #include "platform/core/component_registry.h"
+#include "platform/render/register.h"
+#include "platform/render/render_components.h"
 #include "platform/core/log.h"
 #include "platform/level/level.h"
 #include "platform/routines/routine.h"
@@ -29,8 +33,18 @@ fs::path defaultRoot() {
     return fs::current_path();
 }
 
+// Level sections and the facilities that read them.
+void registerLevelSections() {
+    addLevelSectionHandler("render", [](World& w, const Json& s, std::vector<std::string>& errors) {
+        applyRenderSection(w, s, errors);
+    });
+}
+
 void registerAllComponents() {
+    registerLevelSections();
     ComponentRegistry& r = ComponentRegistry::global();
+    registerRenderComponents(r);
+    registerAudioComponents(r);
     registerStateComponents(r);
     registerPlayerComponents(r);
     registerEnemyComponents(r);
@@ -59,6 +73,10 @@ bool Game::start() {
     // Systems the frame relies on, in the order their phases should run.
     routineScheduler(w);
     tweens(w);
+    AudioSystemConfig audioConfig;
+    audioConfig.server.backend = m_options.headless ? AudioBackend::Null : AudioBackend::Device;
+    audioConfig.assetRoot = m_options.root / "assets";
+    configureAudio(w, audioConfig);
     openPreferences(w, m_options.dataDir);
     AnalyticsSystem& a = analytics(w);
     if (!m_options.eventsFile.empty())

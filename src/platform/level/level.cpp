@@ -1,6 +1,7 @@
 #include "platform/level/level.h"
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -29,6 +30,26 @@ std::string LevelError::format() const {
 namespace {
 
 constexpr int kMaxPrefabDepth = 16;
+
+std::map<std::string, LevelSectionHandler>& sectionHandlers() {
+    static std::map<std::string, LevelSectionHandler> h;
+    return h;
+}
+
+// Runs the handlers of the sections present; errors name the file and section.
+void applySections(World& world, const Json& sections, const std::string& file, std::vector<LevelError>* errors) {
+    if (!sections.is_object()) return;
+    for (auto& [name, handler] : sectionHandlers()) {
+        if (!sections.contains(name)) continue;
+        std::vector<std::string> errs;
+        handler(world, sections[name], errs);
+        for (auto& e : errs) {
+            LevelError le{file, "", "", name, e};
+            if (errors) errors->push_back(le);
+            else log::error("level: ", le.format());
+        }
+    }
+}
 
 // Reserved keys of an object spec and of a component spec.
 const std::set<std::string> kObjectKeys = {"name",     "tag",      "layer",     "active", "static",
@@ -372,7 +393,12 @@ struct Builder {
 
 }  // namespace
 
+void addLevelSectionHandler(const std::string& name, LevelSectionHandler handler) {
+    sectionHandlers()[name] = std::move(handler);
+}
+
 std::vector<Entity*> PreparedLevel::build(World& world) const {
+    applySections(world, m_sections, m_file.string(), nullptr);
     Builder b{world, nullptr, nullptr, {}};
     std::vector<Entity*> roots;
     world.beginBatch();
@@ -407,6 +433,7 @@ std::shared_ptr<PreparedLevel> prepareLevel(const fs::path& file, std::vector<Le
     // without touching the real one. Nothing awakens there.
     {
         World scratch;
+        applySections(scratch, level->m_sections, file.string(), &errors);
         Builder b{scratch, context, &errors, {}};
         scratch.beginBatch();
         for (const Json& spec : level->m_objects) b.createTree(spec, nullptr);

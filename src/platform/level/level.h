@@ -47,6 +47,13 @@ private:
     Json m_sections;
 };
 
+// A level section beside "objects" ("render", "navigation") handed to the
+// facility that reads it. Handlers run when the level is built, before its
+// entities are created; the trial build runs them on a scratch world to
+// collect errors. Sections without a handler are kept and ignored.
+using LevelSectionHandler = std::function<void(World&, const Json& section, std::vector<std::string>& errors)>;
+void addLevelSectionHandler(const std::string& name, LevelSectionHandler handler);
+
 // Parses and checks `file`. `context` is the world the level will join: its
 // surviving entities (the settings object, the save record) may be referenced.
 // Returns null, with the errors, when the level cannot be built.
