@@ -4,7 +4,8 @@ namespace ah {
 
 class ComponentRegistry;
 
-// Canvas, UiRect, UiGroup, UiImage, UiText, UiButton, UiPointerHandler,
+// Canvas, UiRect, UiGroup, UiGraphic (as a reference type for images and
+// texts alike), UiImage, UiText, UiButton, UiPointerHandler,
 // UiSlider, UiToggle, UiJoystick.
 void registerUiComponents(ComponentRegistry& r);
 
