@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/nav/register_nav.h"
 
@@ -267,6 +271,7 @@ TEST(NavSystemBake, SceneReloadRebakesFromTheNewScene) {
     ASSERT_TRUE(w.loadSceneNow(0));
     EXPECT_TRUE(nav.samplePosition({18, 0, 18}, 0.5f, out));
     EXPECT_EQ(nav.bakeCount(), 1);
+    w.runFrames(1);
 
     ASSERT_TRUE(w.loadSceneNow(1));
     EXPECT_FALSE(nav.samplePosition({18, 0, 18}, 0.5f, out));  // the corridor is gone
@@ -312,6 +317,60 @@ TEST(NavComponentsFields, RegisteredAndDrivenByName) {
     withField(a, "pathPending", [&](Field& f) { EXPECT_EQ(f.read(), false); });
     EXPECT_TRUE(withMethod(a, "ResetPath", [&](Method& m) { EXPECT_TRUE(m.invoke(Json::array(), err)); }));
     EXPECT_FALSE(a.hasPath());
+}
+
+}  // namespace
+}  // namespace ah
+
+namespace ah {
+namespace {
+
+// The components as a level file writes them, through the real loader.
+struct LevelFile {
+    std::filesystem::path path;
+    explicit LevelFile(const std::string& text) {
+        path = std::filesystem::temp_directory_path() / ("ah_nav_level_" + std::to_string(::getpid()) + ".json");
+        std::ofstream(path) << text;
+    }
+    ~LevelFile() { std::filesystem::remove(path); }
+};
+
+TEST(NavComponentsLevel, LoadsBakesWithItsSectionAndChecks) {
+    registerNavComponents(ComponentRegistry::global());
+    LevelFile file(R"({
+      "navigation": {"agentRadius": 0.3},
+      "objects": [
+        {"name": "Floor", "static": true, "position": [15, -0.1, 5],
+         "components": [{"type": "NavBox", "size": [30, 0.2, 10]}]},
+        {"name": "Crate", "position": [5, 0.5, 5],
+         "components": [{"type": "NavBox", "size": [1, 1, 1]}]},
+        {"name": "Door", "position": [15, 1.5, 5],
+         "components": [{"type": "NavMeshObstacle", "shape": 1, "size": [0.4, 3, 10], "carving": false}]},
+        {"name": "Teacher", "position": [2, 0, 5],
+         "components": [{"type": "NavMeshAgent", "speed": 4, "stoppingDistance": 1.5}]}
+      ]})");
+    std::vector<LevelError> errors;
+    World w;
+    auto level = prepareLevel(file.path, errors, &w);
+    ASSERT_NE(level, nullptr) << (errors.empty() ? "" : errors.front().format());
+    level->build(w);
+    NavSystem& nav = navigation(w);
+    nav.setBakeSettings(level->sections()["navigation"]);
+
+    auto* agent = w.findComponent<NavMeshAgent>();
+    ASSERT_NE(agent, nullptr);
+    EXPECT_FLOAT_EQ(agent->stoppingDistance, 1.5f);
+    // The non-static crate is no obstacle; the non-carving door blocks nothing.
+    ASSERT_TRUE(agent->setDestination({28, 0, 5}));
+    EXPECT_FALSE(agent->pathPartial());
+    EXPECT_NEAR(agent->remainingDistance(), 26, 0.1f);
+    EXPECT_FLOAT_EQ(nav.server().settings().agentRadius, 0.3f);
+    EXPECT_EQ(nav.bakeCount(), 1);
+
+    std::vector<std::string> faults;
+    for (const LevelError& e : checkLevel(file.path)) faults.push_back(e.objectPath + ": " + e.message);
+    EXPECT_EQ(faults, (std::vector<std::string>{"Crate: the object is not static, so the navigation bake leaves it out",
+                                                "Door: carving is off, so the obstacle blocks nothing"}));
 }
 
 }  // namespace
