@@ -7,6 +7,7 @@
 #include "platform/core/component_registry.h"
 #include "platform/render/register.h"
 #include "platform/render/render_components.h"
+#include "platform/ui/register.h"
 #include "platform/core/log.h"
 #include "platform/level/level.h"
 #include "platform/routines/routine.h"
@@ -45,6 +46,7 @@ void registerAllComponents() {
     ComponentRegistry& r = ComponentRegistry::global();
     registerRenderComponents(r);
     registerAudioComponents(r);
+    registerUiComponents(r);
     registerStateComponents(r);
     registerPlayerComponents(r);
     registerEnemyComponents(r);
