@@ -284,7 +284,11 @@ TEST(NavSystemBake, SceneReloadRebakesFromTheNewScene) {
     EXPECT_GT(agent->transform().position().x, 5);
 
     // Settings from the level's section re-bake once, when next needed.
-    nav.setBakeSettings(Json{{"agentRadius", 1.0}, {"cellSize", 0.2}, {"bogus", 1}, {"tileSize", "big"}});
+    std::vector<std::string> errors;
+    applyNavigationSection(w, Json{{"agentRadius", 1.0}, {"cellSize", 0.2}, {"bogus", 1}, {"tileSize", 40.5}},
+                           errors);
+    EXPECT_EQ(errors, (std::vector<std::string>{"navigation.bogus: unknown setting",
+                                                "navigation.tileSize: expected an integer; the default is kept"}));
     EXPECT_FLOAT_EQ(nav.bakeSettings().agentRadius, 1.0f);
     EXPECT_EQ(nav.bakeSettings().tileSize, nav::NavBakeSettings{}.tileSize);
     w.runFrames(1);
@@ -337,6 +341,7 @@ struct LevelFile {
 
 TEST(NavComponentsLevel, LoadsBakesWithItsSectionAndChecks) {
     registerNavComponents(ComponentRegistry::global());
+    addLevelSectionHandler("navigation", applyNavigationSection);
     LevelFile file(R"({
       "navigation": {"agentRadius": 0.3},
       "objects": [
@@ -355,7 +360,6 @@ TEST(NavComponentsLevel, LoadsBakesWithItsSectionAndChecks) {
     ASSERT_NE(level, nullptr) << (errors.empty() ? "" : errors.front().format());
     level->build(w);
     NavSystem& nav = navigation(w);
-    nav.setBakeSettings(level->sections()["navigation"]);
 
     auto* agent = w.findComponent<NavMeshAgent>();
     ASSERT_NE(agent, nullptr);

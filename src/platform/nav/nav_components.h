@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/shape_source.h"
@@ -48,6 +49,7 @@ public:
     // keys and values of the wrong type are reported and left at the default;
     // out-of-range numbers are clamped by the bake. Null or an empty object
     // means all defaults. A change re-bakes when the mesh is next needed.
+    // Unloading a scene resets them to the defaults.
     void setBakeSettings(const Json& section);
     void setBakeSettings(const nav::NavBakeSettings& settings);
     const nav::NavBakeSettings& bakeSettings() const { return m_settings; }
@@ -90,6 +92,13 @@ private:
 
 // The world's navigation system, added on first use.
 NavSystem& navigation(World& world);
+
+// A level's "navigation" section as bake settings: see setBakeSettings(). Each
+// fault is appended to `errors` ("navigation.tileSize: expected an integer").
+nav::NavBakeSettings parseNavBakeSettings(const Json& section, std::vector<std::string>& errors);
+// The level section handler: parses and hands the settings to the world's
+// NavSystem (the mesh bakes with them when first needed).
+void applyNavigationSection(World& world, const Json& section, std::vector<std::string>& errors);
 
 // Moves its entity along paths on the navigation mesh. The entity's position
 // is the agent's point on the mesh plus baseOffset up; the agent turns the

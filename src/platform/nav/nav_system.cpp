@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cassert>
+#include <type_traits>
 
 #include "platform/core/log.h"
 #include "platform/nav/nav_components.h"
@@ -11,11 +12,13 @@ namespace {
 // Reads one number of the "navigation" section into `out`; a missing key
 // keeps the default, a wrong type is reported and keeps it too.
 template <class T>
-void readSetting(const Json& section, const char* key, T& out) {
+void readSetting(const Json& section, const char* key, T& out, std::vector<std::string>& errors) {
     auto it = section.find(key);
     if (it == section.end()) return;
-    if (!it->is_number()) {
-        log::warn("navigation settings: '", key, "' must be a number; keeping ", out);
+    const bool ok = std::is_integral_v<T> ? it->is_number_integer() : it->is_number();
+    if (!ok) {
+        errors.push_back(std::string("navigation.") + key + ": expected " +
+                         (std::is_integral_v<T> ? "an integer" : "a number") + "; the default is kept");
         return;
     }
     out = it->get<T>();
@@ -29,6 +32,37 @@ bool sameSettings(const nav::NavBakeSettings& a, const nav::NavBakeSettings& b) 
 }
 
 }  // namespace
+
+nav::NavBakeSettings parseNavBakeSettings(const Json& section, std::vector<std::string>& errors) {
+    nav::NavBakeSettings s;
+    if (section.is_null()) return s;
+    if (!section.is_object()) {
+        errors.push_back("navigation: expected an object of settings; the defaults are used");
+        return s;
+    }
+    static constexpr const char* kKeys[] = {"cellSize",      "cellHeight",    "agentRadius", "agentHeight",
+                                            "agentMaxClimb", "agentMaxSlope", "tileSize",    "edgeMaxError",
+                                            "maxObstacles",  "maxLayersPerTile"};
+    for (auto it = section.begin(); it != section.end(); ++it)
+        if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return it.key() == k; }) ==
+            std::end(kKeys))
+            errors.push_back("navigation." + it.key() + ": unknown setting");
+    readSetting(section, "cellSize", s.cellSize, errors);
+    readSetting(section, "cellHeight", s.cellHeight, errors);
+    readSetting(section, "agentRadius", s.agentRadius, errors);
+    readSetting(section, "agentHeight", s.agentHeight, errors);
+    readSetting(section, "agentMaxClimb", s.agentMaxClimb, errors);
+    readSetting(section, "agentMaxSlope", s.agentMaxSlope, errors);
+    readSetting(section, "tileSize", s.tileSize, errors);
+    readSetting(section, "edgeMaxError", s.edgeMaxError, errors);
+    readSetting(section, "maxObstacles", s.maxObstacles, errors);
+    readSetting(section, "maxLayersPerTile", s.maxLayersPerTile, errors);
+    return s;
+}
+
+void applyNavigationSection(World& world, const Json& section, std::vector<std::string>& errors) {
+    navigation(world).setBakeSettings(parseNavBakeSettings(section, errors));
+}
 
 NavSystem::NavSystem(World& world) : m_world(world) {}
 
@@ -44,28 +78,9 @@ NavSystem& navigation(World& world) {
 }
 
 void NavSystem::setBakeSettings(const Json& section) {
-    nav::NavBakeSettings s;
-    if (!section.is_null() && !section.is_object()) {
-        log::warn("navigation settings: expected an object; using the defaults");
-    } else if (section.is_object()) {
-        static constexpr const char* kKeys[] = {"cellSize",     "cellHeight",  "agentRadius",  "agentHeight",
-                                                "agentMaxClimb", "agentMaxSlope", "tileSize",   "edgeMaxError",
-                                                "maxObstacles", "maxLayersPerTile"};
-        for (auto it = section.begin(); it != section.end(); ++it)
-            if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return it.key() == k; }) ==
-                std::end(kKeys))
-                log::warn("navigation settings: unknown key '", it.key(), "' ignored");
-        readSetting(section, "cellSize", s.cellSize);
-        readSetting(section, "cellHeight", s.cellHeight);
-        readSetting(section, "agentRadius", s.agentRadius);
-        readSetting(section, "agentHeight", s.agentHeight);
-        readSetting(section, "agentMaxClimb", s.agentMaxClimb);
-        readSetting(section, "agentMaxSlope", s.agentMaxSlope);
-        readSetting(section, "tileSize", s.tileSize);
-        readSetting(section, "edgeMaxError", s.edgeMaxError);
-        readSetting(section, "maxObstacles", s.maxObstacles);
-        readSetting(section, "maxLayersPerTile", s.maxLayersPerTile);
-    }
+    std::vector<std::string> errors;
+    const nav::NavBakeSettings s = parseNavBakeSettings(section, errors);
+    for (const std::string& e : errors) log::warn(e);
     setBakeSettings(s);
 }
 
@@ -132,7 +147,9 @@ void NavSystem::navigation(float dt) {
 void NavSystem::sceneUnloading() {
     // The scene's agents and obstacles leave through their OnDisable as their
     // entities go; survivors are placed on the next scene's mesh when it bakes.
+    // A level without a "navigation" section bakes with the defaults.
     m_bakeDue = true;
+    m_settings = {};
 }
 
 void NavSystem::addAgent(NavMeshAgent& a) {
