@@ -1,0 +1,17 @@
+#include "platform/physics/register.h"
+
+#include "platform/physics/physics_components.h"
+
+namespace ah {
+
+void registerPhysicsComponents(ComponentRegistry& registry) {
+    registry.add<Collider>("Collider");
+    registry.add<BoxCollider>("BoxCollider");
+    registry.add<SphereCollider>("SphereCollider");
+    registry.add<CapsuleCollider>("CapsuleCollider");
+    registry.add<MeshCollider>("MeshCollider");
+    registry.add<Rigidbody>("Rigidbody");
+    registry.add<CharacterController>("CharacterController");
+}
+
+}  // namespace ah
