@@ -14,8 +14,9 @@
 // copies each obstacle's pose and settings to the server; copies each agent's
 // parameters, and warps agents whose entity gameplay moved (a teleport);
 // updates the server by the frame time; writes agent positions and yaw back
-// to their entities. Obstacle changes therefore reach the mesh in the
-// navigation phase of the frame in which they were made.
+// to their entities. An obstacle switched or moved before the navigation
+// phase (Update, a tween) carves in that frame; after it (an animator, LateUpdate)
+// in the next one.
 //
 // Units are world units and seconds; angles are degrees.
 #pragma once
