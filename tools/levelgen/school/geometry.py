@@ -1,0 +1,581 @@
+"""The school's static geometry: yard, house, the building's two floors, stairs,
+ladder shaft, rooms, furniture, doors, windows and lamps.
+
+Frame (units): the ground floor and the yard walk at y = 29.85, the upper
+floor at y = 38.5 (the slab between them is solid, 34.85..38.5). The building
+spans x 20..140, z -120..-20; its front (the main door) faces +Z, the yard.
+
+Object tree written here:
+  Yard/...              ground, fence, gate, mailbox, rug, bicycle
+  House/...             the small house in the yard
+  School/Shell          outer walls, slabs, roof
+  School/Floor1/<Room>  ground floor rooms (walls, floor surface, furniture, doors)
+  School/Floor2/<Room>  upper floor rooms
+  School/Stairs         the flight between the floors (steps the nav mesh walks)
+  School/LadderShaft    the hatch's rails and the ladder itself
+  Lights/...            the moon and the lamps
+Names of pieces that puzzles hang on are listed in docs/school.md.
+"""
+
+from __future__ import annotations
+
+from . import prefabs as pf
+from .lib import Opening, box, collider, floor_plane, group, light, obj, rect_minus, renderer, wall
+
+G = 29.85          # ground floor / yard walking surface
+G_CEIL = 34.85     # ground floor ceiling (5.0 clear)
+U = 38.5           # upper floor walking surface
+U_CEIL = 43.0      # upper floor ceiling (4.5 clear)
+ROOF = 43.5
+
+X0, X1, Z0, Z1 = 20.0, 140.0, -120.0, -20.0   # building outline (outer faces)
+EXT = 0.4          # outer wall thickness
+INT = 0.2          # inner wall thickness
+
+# Corridors: C1 runs east-west behind the front rooms, C2 north-south from the hall.
+C1_Z = (-41.0, -36.0)
+C2_X = (77.5, 82.5)
+
+# Holes through the slab: the stair flight, the ladder hatch, the broken floor.
+STAIR = {"x": (82.6, 86.6), "z_bottom": -86.0, "z_top": -98.0, "steps": 34}
+HATCH = (95.0, -66.0, 99.0, -62.0)
+GAP = (104.0, C1_Z[0] + 0.1, 107.0, C1_Z[1] - 0.1)
+SLAB_HOLES = [(STAIR["x"][0], STAIR["z_top"], STAIR["x"][1], STAIR["z_bottom"]), HATCH, GAP]
+
+WALL_WHITE = [0.78, 0.8, 0.74, 1]
+WALL_GREEN = [0.55, 0.66, 0.58, 1]
+WOOD_FLOOR = [0.75, 0.62, 0.48, 1]
+
+# Rooms: name -> (floor, x0, z0, x1, z1, floor texture). Rects are inner faces
+# of the outer walls or wall centre lines; the map labels them.
+ROOMS = {
+    # ground floor
+    "ClassroomA": (1, 20.4, -36, 45, -20.4, "wood"),
+    "ClassroomB": (1, 45, -36, 70, -20.4, "wood"),
+    "Hall": (1, 70, -36, 90, -20.4, "tiles"),
+    "Toilet": (1, 90, -36, 105, -20.4, "tiles"),
+    "ClassroomC": (1, 105, -36, 139.6, -20.4, "wood"),
+    "Corridor1": (1, 20.4, -41, 139.6, -36, "tiles"),
+    "Corridor2": (1, 77.5, -119.6, 82.5, -41, "tiles"),
+    "Gym": (1, 20.4, -80, 77.5, -41, "wood"),
+    "ClassroomD": (1, 20.4, -119.6, 48, -80, "wood"),
+    "ClassroomE": (1, 48, -119.6, 77.5, -80, "wood"),
+    "StoreRoom": (1, 82.5, -75, 110, -41, "concrete"),
+    "ClassroomF": (1, 110, -75, 139.6, -41, "wood"),
+    "Stairwell": (1, 82.5, -119.6, 92.5, -75, "concrete"),
+    "BoilerRoom": (1, 92.5, -108, 110, -75, "concrete"),
+    "Ventilation": (1, 92.5, -119.6, 100, -108, "concrete"),
+    "Workshop": (1, 100, -119.6, 110, -108, "concrete"),
+    "ClassroomG": (1, 110, -119.6, 139.6, -75, "wood"),
+    # upper floor
+    "Library": (2, 20.4, -36, 60, -20.4, "wood"),
+    "ClassroomU1": (2, 60, -36, 90, -20.4, "wood"),
+    "ClassroomU2": (2, 90, -36, 115, -20.4, "wood"),
+    "PrincipalOffice": (2, 115, -36, 139.6, -20.4, "wood"),
+    "UpperCorridor1": (2, 20.4, -41, 139.6, -36, "tiles"),
+    "UpperCorridor2": (2, 77.5, -119.6, 82.5, -41, "tiles"),
+    "ClassroomU3": (2, 20.4, -70, 50, -41, "wood"),
+    "ClassroomU4": (2, 50, -70, 77.5, -41, "wood"),
+    "ClassroomU5": (2, 20.4, -119.6, 50, -70, "wood"),
+    "ClassroomU6": (2, 50, -119.6, 77.5, -70, "wood"),
+    "Archive": (2, 82.5, -75, 110, -41, "concrete"),
+    "ClassroomU7": (2, 110, -75, 139.6, -41, "wood"),
+    "Landing": (2, 82.5, -119.6, 92.5, -75, "concrete"),
+    "StaffRoom": (2, 92.5, -119.6, 115, -75, "wood"),
+    "MusicRoom": (2, 115, -119.6, 139.6, -75, "wood"),
+}
+
+# Doorways: (room the door object belongs to, door name, prefab, axis, line, at, yaw)
+# axis "x": the wall runs along X at z = line, the doorway centred at x = at.
+DOORS = [
+    ("Hall", "MainDoor", "door_main", "x", Z1 - EXT / 2, 80.0, 0),
+    ("ClassroomA", "DoorA", "door", "x", C1_Z[1], 40.0, 0),
+    ("ClassroomB", "DoorB", "door", "x", C1_Z[1], 50.0, 0),
+    ("Toilet", "DoorToilet", "door", "x", C1_Z[1], 97.5, 0),
+    ("ClassroomC", "DoorC", "door", "x", C1_Z[1], 110.0, 0),
+    ("Gym", "GymDoor", "door_double", "x", C1_Z[0], 48.0, 0),
+    ("Gym", "KeyCardDoor", "door_locked", "z", C2_X[0], -60.0, 90),
+    ("StoreRoom", "DoorStoreRoom", "door", "x", C1_Z[0], 88.0, 0),
+    ("ClassroomF", "DoorF", "door", "x", C1_Z[0], 115.0, 0),
+    ("ClassroomE", "DoorE", "door", "z", C2_X[0], -100.0, 90),
+    ("ClassroomD", "DoorD", "door", "z", 48.0, -100.0, 90),
+    ("ClassroomG", "DoorG", "door", "x", -75.0, 125.0, 0),
+    ("BoilerRoom", "DoorBoiler", "door", "z", 92.5, -95.0, 90),
+    ("Workshop", "DoorWorkshop", "door", "x", -108.0, 105.0, 0),
+    ("Library", "LibraryDoor", "door_locked", "x", C1_Z[1], 40.0, 0),
+    ("ClassroomU1", "DoorU1", "door", "x", C1_Z[1], 70.0, 0),
+    ("ClassroomU2", "DoorU2", "door", "x", C1_Z[1], 100.0, 0),
+    ("PrincipalOffice", "DoorPrincipal", "door", "x", C1_Z[1], 128.0, 0),
+    ("UpperCorridor1", "GapDoor", "door_locked", "z", 112.0, -38.5, 90),
+    ("ClassroomU3", "DoorU3", "door", "x", C1_Z[0], 35.0, 0),
+    ("ClassroomU4", "DoorU4", "door", "z", C2_X[0], -55.0, 90),
+    ("ClassroomU5", "DoorU5", "door", "x", -70.0, 35.0, 0),
+    ("ClassroomU6", "DoorU6", "door", "z", C2_X[0], -95.0, 90),
+    ("Archive", "DoorArchive", "door", "x", C1_Z[0], 88.0, 0),
+    ("ClassroomU7", "DoorU7", "door", "x", C1_Z[0], 125.0, 0),
+    ("StaffRoom", "DoorStaff", "door", "z", 92.5, -110.0, 90),
+    ("MusicRoom", "DoorMusic", "door", "z", 115.0, -100.0, 90),
+]
+
+# Open passages without a door: (floor, axis, line, at, width)
+PASSAGES = [
+    (1, "z", C2_X[1], -82.0, 6.0),     # corridor 2 -> stairwell, at the foot of the flight
+    (2, "z", C2_X[1], -110.0, 6.0),    # upper corridor 2 -> landing, past the top of the flight
+]
+
+# Inner walls: (floor, axis, line, a0, a1). Corridor sides are split at the
+# crossings so the corridors stay open where they meet.
+INNER_WALLS = [
+    # ground floor: front rooms
+    (1, "x", C1_Z[1], X0 + EXT, 70.0), (1, "x", C1_Z[1], 90.0, X1 - EXT),
+    (1, "z", 45.0, C1_Z[1], Z1 - EXT), (1, "z", 70.0, C1_Z[1], Z1 - EXT),
+    (1, "z", 90.0, C1_Z[1], Z1 - EXT), (1, "z", 105.0, C1_Z[1], Z1 - EXT),
+    # ground floor: behind corridor 1
+    (1, "x", C1_Z[0], X0 + EXT, C2_X[0]), (1, "x", C1_Z[0], C2_X[1], X1 - EXT),
+    (1, "z", C2_X[0], Z0 + EXT, C1_Z[0]), (1, "z", C2_X[1], Z0 + EXT, C1_Z[0]),
+    (1, "x", -80.0, X0 + EXT, C2_X[0]), (1, "z", 48.0, Z0 + EXT, -80.0),
+    (1, "z", 110.0, -75.0, C1_Z[0]), (1, "x", -75.0, C2_X[1], X1 - EXT),
+    (1, "z", 92.5, Z0 + EXT, -75.0), (1, "z", 110.0, Z0 + EXT, -75.0),
+    (1, "x", -108.0, 92.5, 110.0), (1, "z", 100.0, Z0 + EXT, -108.0),
+    # upper floor
+    (2, "x", C1_Z[1], X0 + EXT, X1 - EXT),
+    (2, "z", 60.0, C1_Z[1], Z1 - EXT), (2, "z", 90.0, C1_Z[1], Z1 - EXT), (2, "z", 115.0, C1_Z[1], Z1 - EXT),
+    (2, "x", C1_Z[0], X0 + EXT, C2_X[0]), (2, "x", C1_Z[0], C2_X[1], X1 - EXT),
+    (2, "z", C2_X[0], Z0 + EXT, C1_Z[0]), (2, "z", C2_X[1], Z0 + EXT, C1_Z[0]),
+    (2, "z", 50.0, Z0 + EXT, C1_Z[0]), (2, "x", -70.0, X0 + EXT, C2_X[0]),
+    (2, "z", 110.0, -75.0, C1_Z[0]), (2, "x", -75.0, C2_X[1], X1 - EXT),
+    (2, "z", 92.5, Z0 + EXT, -75.0), (2, "z", 115.0, Z0 + EXT, -75.0),
+    (2, "z", 112.0, C1_Z[0], C1_Z[1]),   # the door across corridor 1 beyond the gap
+]
+
+# A vent opening low in the wall between the boiler room and the duct behind it.
+VENT = {"axis": "x", "line": -108.0, "at": 96.0, "width": 1.4, "height": 1.4}
+
+# Windows in the outer walls: (side, floor, positions along the wall)
+WINDOWS = {
+    "north": {1: [26, 32.5, 39, 51, 57.5, 64, 74, 86, 97.5, 112, 122.5, 133],
+              2: [26, 33, 40, 47, 54, 66, 75, 84, 97, 108, 122, 133]},
+    "south": {1: [27, 34, 41, 55, 63, 71, 88, 104, 118, 125, 132],
+              2: [27, 35, 43, 57, 64, 71, 88, 100, 108, 122, 132]},
+    "west": {1: [-28, -52, -66, -92, -108], 2: [-28, -52, -62, -90, -106]},
+    "east": {1: [-28, -50, -66, -90, -106], 2: [-28, -52, -66, -90, -106]},
+}
+WINDOW_SILL = 1.0
+WINDOW_TOP = 3.0
+
+
+def floor_y(floor):
+    return G if floor == 1 else U
+
+
+def ceil_y(floor):
+    return G_CEIL if floor == 1 else U_CEIL
+
+
+# --- the yard and the house ----------------------------------------------------
+
+FENCE = (0.0, -135.0, 165.0, 40.0)   # x0, z0, x1, z1
+GATE_X = 80.0
+
+
+def yard():
+    x0, z0, x1, z1 = FENCE
+    kids = [
+        box("Ground", [-20, G - 1.0, -160], [190, G, 60], "grass", texture_scale=6),
+        floor_plane("Lawn", -20, -160, 190, 60, G, "grass", texture_scale=6),
+        floor_plane("Path", GATE_X - 2, Z1, GATE_X + 2, z1, G, "concrete"),
+    ]
+    fence = []
+    h = 1.8
+    fence_colour = [0.25, 0.26, 0.27, 1]
+    # North side has the gate; the rest is closed.
+    fence.append(box("North_0", [x0, G, z1 - 0.05], [GATE_X - 2.0, G + h, z1 + 0.05], "white", fence_colour))
+    fence.append(box("North_1", [GATE_X + 2.0, G, z1 - 0.05], [x1, G + h, z1 + 0.05], "white", fence_colour))
+    fence.append(box("South", [x0, G, z0 - 0.05], [x1, G + h, z0 + 0.05], "white", fence_colour))
+    fence.append(box("West", [x0 - 0.05, G, z0], [x0 + 0.05, G + h, z1], "white", fence_colour))
+    fence.append(box("East", [x1 - 0.05, G, z0], [x1 + 0.05, G + h, z1], "white", fence_colour))
+    kids.append(group("Fence", fence))
+    kids.append(pf.place("gate", "Gate", [GATE_X, G, z1]))
+
+    # Mailbox on a post inside the gate; its door is what the player looks at.
+    kids.append(group("Mailbox", [
+        box("Post", [86.4, G, 35.4], [86.6, G + 1.1, 35.6], "wood"),
+        obj("Box", [86.5, G + 1.3, 35.5], tag="Mailbox", static=True, components=[
+            collider([0.5, 0.4, 0.7]), renderer([0.5, 0.4, 0.7], "white", [0.2, 0.3, 0.55, 1])]),
+    ]))
+    # The rug before the main door: a thin solid so a look ray can hit it.
+    kids.append(obj("Rug", [80, G + 0.02, -17.2], tag="Kovrik", static=True, components=[
+        collider([2.4, 0.04, 1.6]), renderer([2.4, 0.04, 1.6], "white", [0.5, 0.15, 0.12, 1])]))
+
+    # The bicycle by the fence, west of the path: frame, wheels, seat.
+    bx, bz = 66.0, 30.0
+    wheel = [0.15, 0.15, 0.15, 1]
+    kids.append(group("Bicycle", [
+        obj("Frame", [bx, G + 0.75, bz], tag="Bicycle", static=True, components=[
+            collider([0.12, 0.5, 1.1]), renderer([0.08, 0.5, 1.1], "white", [0.7, 0.1, 0.1, 1])]),
+        obj("FrontWheel", [bx, G + 0.35, bz + 0.55], rotation=[0, 0, 90], components=[
+            renderer([0.7, 0.05, 0.7], "", wheel, shape="cylinder")]),
+        obj("BackWheel", [bx, G + 0.35, bz - 0.55], rotation=[0, 0, 90], components=[
+            renderer([0.7, 0.05, 0.7], "", wheel, shape="cylinder")]),
+        box("Seat", [bx - 0.1, G + 1.0, bz - 0.45], [bx + 0.1, G + 1.05, bz - 0.2], "", wheel, solid=False),
+    ]))
+    # A few trees to break the lawn up (trunks solid, crowns drawn only).
+    trees = []
+    for i, (tx, tz) in enumerate([(12, 20), (30, 28), (150, 25), (10, -60), (155, -100), (40, 8)]):
+        trees.append(group(f"Tree{i}", [
+            box("Trunk", [tx - 0.3, G, tz - 0.3], [tx + 0.3, G + 3.0, tz + 0.3], "wood", [0.35, 0.25, 0.18, 1]),
+            box("Crown", [tx - 1.8, G + 3.0, tz - 1.8], [tx + 1.8, G + 6.0, tz + 1.8], "grass", [0.2, 0.35, 0.2, 1],
+                solid=False),
+        ]))
+    kids.append(group("Trees", trees))
+    return group("Yard", kids)
+
+
+HOUSE = (122.0, 4.0, 138.0, 16.0)
+
+
+def house():
+    x0, z0, x1, z1 = HOUSE
+    y1 = G + 3.5
+    kids = [box("Floor", [x0, G - 0.2, z0], [x1, G + 0.0, z1], "wood", WOOD_FLOOR)]
+    kids.append(floor_plane("FloorSurface", x0 + 0.3, z0 + 0.3, x1 - 0.3, z1 - 0.3, G, "wood", WOOD_FLOOR))
+    brick = [0.6, 0.4, 0.35, 1]
+    # Door in the north wall facing the school gate side; one window a side.
+    kids += wall("WallNorth", "x", z1 - 0.15, x0, x1, G, y1, 0.3,
+                 [Opening(127.0, pf.DOOR_WIDTH, 0, pf.DOOR_HEIGHT), Opening(134.0, 2.0, WINDOW_SILL, WINDOW_TOP)],
+                 "brick", brick)
+    kids += wall("WallSouth", "x", z0 + 0.15, x0, x1, G, y1, 0.3, [Opening(130.0, 2.0, WINDOW_SILL, WINDOW_TOP)],
+                 "brick", brick)
+    kids += wall("WallWest", "z", x0 + 0.15, z0 + 0.3, z1 - 0.3, G, y1, 0.3,
+                 [Opening(10.0, 2.0, WINDOW_SILL, WINDOW_TOP)], "brick", brick)
+    kids += wall("WallEast", "z", x1 - 0.15, z0 + 0.3, z1 - 0.3, G, y1, 0.3, [], "brick", brick)
+    kids.append(box("Roof", [x0 - 0.5, y1, z0 - 0.5], [x1 + 0.5, y1 + 0.4, z1 + 0.5], "concrete", [0.3, 0.25, 0.25, 1]))
+    kids.append(pf.place("door", "HouseDoor", [127.0, G, z1 - 0.15]))
+    kids.append(pf.place("window", "WindowNorth", [134.0, G + WINDOW_SILL, z1 - 0.15]))
+    kids.append(pf.place("window", "WindowSouth", [130.0, G + WINDOW_SILL, z0 + 0.15], 180))
+    kids.append(pf.place("window", "WindowWest", [x0 + 0.15, G + WINDOW_SILL, 10.0], 90))
+    kids.append(group("Furniture", [
+        box("Table", [128, G, 8], [130, G + 0.8, 9.2], "wood"),
+        box("Bed", [123, G, 5], [125, G + 0.6, 8], "white", [0.6, 0.55, 0.5, 1]),
+        box("Cupboard", [136.5, G, 12], [137.6, G + 2.0, 15], "wood"),
+    ]))
+    return group("House", kids)
+
+
+# --- the building ---------------------------------------------------------------
+
+
+def _openings_on(floor, axis, line, a0, a1):
+    """Door and passage openings that lie on the given wall run."""
+    ops = []
+    for room, name, prefab, d_axis, d_line, at, _ in DOORS:
+        if ROOMS[room][0] == floor and d_axis == axis and abs(d_line - line) < 1e-6 and a0 < at < a1:
+            width = pf.DOUBLE_WIDTH if prefab in ("door_double", "door_main") else pf.DOOR_WIDTH
+            ops.append(Opening(at, width, 0, pf.DOOR_HEIGHT + 0.05, name))
+    for p_floor, p_axis, p_line, at, width in PASSAGES:
+        if p_floor == floor and p_axis == axis and abs(p_line - line) < 1e-6 and a0 < at < a1:
+            ops.append(Opening(at, width, 0, pf.DOOR_HEIGHT + 0.5))
+    if floor == 1 and axis == VENT["axis"] and abs(VENT["line"] - line) < 1e-6 and a0 < VENT["at"] < a1:
+        ops.append(Opening(VENT["at"], VENT["width"], 0, VENT["height"]))
+    return ops
+
+
+def shell():
+    """Outer walls with their windows and the main door, the slabs and the roof."""
+    kids = [box("GroundSlab", [X0, G - 0.5, Z0], [X1, G, Z1], "concrete")]
+    # The solid between the floors, with the stair, hatch and gap holes cut out.
+    for i, (a, b, c, d) in enumerate(rect_minus((X0, Z0, X1, Z1), SLAB_HOLES)):
+        kids.append(box(f"Slab_{i}", [a, G_CEIL, b], [c, U, d], "concrete", [0.62, 0.62, 0.6, 1]))
+    kids.append(box("Roof", [X0 - 0.3, U_CEIL, Z0 - 0.3], [X1 + 0.3, ROOF, Z1 + 0.3], "concrete", [0.3, 0.3, 0.32, 1]))
+    brick = [0.62, 0.36, 0.3, 1]
+    windows = []
+    for floor in (1, 2):
+        y0, y1 = floor_y(floor), ceil_y(floor)  # the slab's edge closes the band between the floors
+        tag = f"F{floor}"
+
+        def win(at):
+            return Opening(at, 2.0, WINDOW_SILL, WINDOW_TOP)
+
+        north_ops = [win(a) for a in WINDOWS["north"][floor]]
+        if floor == 1:
+            north_ops.append(Opening(80.0, pf.DOUBLE_WIDTH, 0, pf.DOOR_HEIGHT + 0.05, "MainDoor"))
+        sides = [
+            ("North", "x", Z1 - EXT / 2, X0, X1, north_ops, 0),
+            ("South", "x", Z0 + EXT / 2, X0, X1, [win(a) for a in WINDOWS["south"][floor]], 180),
+            ("West", "z", X0 + EXT / 2, Z0 + EXT, Z1 - EXT, [win(a) for a in WINDOWS["west"][floor]], 270),
+            ("East", "z", X1 - EXT / 2, Z0 + EXT, Z1 - EXT, [win(a) for a in WINDOWS["east"][floor]], 90),
+        ]
+        for side, axis, line, a0, a1, ops, yaw in sides:
+            kids += wall(f"{side}{tag}", axis, line, a0, a1, y0, y1, EXT, ops, "brick", brick)
+            for k, o in enumerate(ops):
+                if o.name:
+                    continue
+                pos = [o.at, y0 + WINDOW_SILL, line] if axis == "x" else [line, y0 + WINDOW_SILL, o.at]
+                windows.append(pf.place("window", f"{side}{tag}_{k}", pos, yaw))
+    kids.append(group("Windows", windows))
+    return group("Shell", kids)
+
+
+def _room_contents(name, floor, rect, texture):
+    """Floor surface, furniture and fittings of one room (walls come separately)."""
+    x0, z0, x1, z1 = rect
+    y = floor_y(floor)
+    kids = []
+    holes = [h for h in SLAB_HOLES if floor == 2]
+    colour = WOOD_FLOOR if texture == "wood" else None
+    for i, (a, b, c, d) in enumerate(rect_minus((x0, z0, x1, z1), holes)):
+        kids.append(floor_plane("Floor" if i == 0 else f"Floor_{i}", a, b, c, d, y, texture, colour))
+    cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+    if name.startswith("Classroom"):
+        kids += _classroom(name, rect, y)
+    elif name == "Gym":
+        kids += _gym(rect, y)
+    elif name == "Library":
+        kids += _library(rect, y)
+    elif name == "PrincipalOffice":
+        kids += _principal(rect, y)
+    elif name == "StoreRoom":
+        kids.append(box("Workbench", [86.0, y, -50.0], [90.0, y + 0.9, -48.6], "wood", [0.55, 0.4, 0.25, 1]))
+        kids.append(box("WorkbenchTop", [85.9, y + 0.9, -50.1], [90.1, y + 0.96, -48.5], "wood", texture_scale=1))
+        kids.append(box("ShelfWest", [83.0, y, -72.0], [84.0, y + 2.5, -60.0], "wood"))
+        kids.append(box("Crates", [104.0, y, -73.0], [108.0, y + 1.5, -69.0], "wood", [0.6, 0.48, 0.3, 1]))
+    elif name == "Toilet":
+        for i in range(3):
+            xa = 92.0 + i * 4.0
+            kids.append(box(f"Stall{i}", [xa, y, -24.0], [xa + 0.1, y + 2.2, -20.4], "white", [0.6, 0.7, 0.75, 1]))
+            kids.append(box(f"Basin{i}", [xa + 1.0, y + 0.8, -35.0], [xa + 2.0, y + 1.0, -34.4], "white"))
+    elif name == "BoilerRoom":
+        kids.append(box("Boiler", [100.0, y, -84.0], [106.0, y + 3.0, -78.0], "white", [0.35, 0.33, 0.3, 1]))
+        kids.append(box("Pipe", [93.0, y + 3.6, -80.0], [108.0, y + 4.0, -79.6], "white", [0.4, 0.35, 0.3, 1],
+                        solid=False))
+        # The vent cover in front of the low opening into the duct.
+        kids.append(obj("VentCover", [VENT["at"], y + VENT["height"] / 2, VENT["line"] + 0.15], tag="Mine",
+                        components=[collider([VENT["width"], VENT["height"], 0.06]),
+                                    renderer([VENT["width"], VENT["height"], 0.06], "white", [0.5, 0.5, 0.52, 1])]))
+    elif name == "Ventilation":
+        # A low duct: ceiling 1.4 above the floor, so only a crouching player fits.
+        kids.append(box("DuctCeiling", [x0, y + VENT["height"], z0], [x1, G_CEIL, z1], "concrete"))
+    elif name == "Archive":
+        for i in range(4):
+            za = -46.0 - i * 4.0
+            kids.append(box(f"Shelf{i}", [100.0, y, za - 0.6], [108.0, y + 2.4, za], "wood"))
+    elif name == "ClassroomU4":
+        # A low cabinet by the east wall; an item spot rests on it.
+        kids.append(box("Cabinet", [74.9, y, -62.0], [76.6, y + 0.5, -60.0], "wood", [0.5, 0.36, 0.25, 1]))
+    elif name == "StaffRoom":
+        kids.append(box("Table", [100, y, -100], [106, y + 0.8, -96], "wood"))
+    elif name == "MusicRoom":
+        kids.append(box("Piano", [130, y, -112], [134, y + 1.3, -110], "wood", [0.1, 0.08, 0.07, 1]))
+    del cx, cz
+    return kids
+
+
+def _wall_features(floor, axis, line):
+    """Positions along a wall line of doors, passages and windows (things a board must not cover)."""
+    at = [d[5] for d in DOORS if ROOMS[d[0]][0] == floor and d[3] == axis and abs(d[4] - line) < 0.3]
+    at += [p[3] for p in PASSAGES if p[0] == floor and p[1] == axis and abs(p[2] - line) < 0.3]
+    outer = {X1 - EXT / 2: "east", X0 + EXT / 2: "west"}
+    for edge, side in outer.items():
+        if axis == "z" and abs(line - edge) < 0.5:
+            at += WINDOWS[side][floor]
+    return at
+
+
+def _classroom(name, rect, y):
+    """Desks in rows facing a blackboard on the east or west wall, clear of doors and windows."""
+    x0, z0, x1, z1 = rect
+    floor = ROOMS[name][0]
+    w, d = x1 - x0, z1 - z0
+    cz = (z0 + z1) / 2
+    choice = None
+    for side, line in (("east", x1), ("west", x0)):
+        wall_line = X1 - EXT / 2 if line > X1 - 1 else X0 + EXT / 2 if line < X0 + 1 else line
+        busy = _wall_features(floor, "z", wall_line)
+        for bz in (cz, cz + d / 4, cz - d / 4):
+            if all(abs(bz - f) > 3.3 for f in busy):
+                choice = (side, bz)
+                break
+        if choice:
+            break
+    side, bz = choice or ("east", cz)
+    east = side == "east"
+    board_x = x1 - 0.15 if east else x0 + 0.15
+    out = [pf.place("blackboard", "Blackboard", [board_x, y, bz], 270 if east else 90)]
+    tx = board_x - 2.6 if east else board_x + 2.6
+    out.append(box("TeacherDesk", [tx - 0.4, y, bz - 1.0], [tx + 0.4, y + 0.8, bz + 1.0], "wood", [0.5, 0.35, 0.2, 1]))
+    cols = max(2, min(5, int((w - 7) // 2.6)))
+    rows = max(2, min(4, int((d - 3) // 2.8)))
+    # Keep the swing of every door on this floor clear.
+    doors = [(at, line) if axis == "x" else (line, at)
+             for room, _, _, axis, line, at, _ in DOORS if ROOMS[room][0] == floor]
+    k = 0
+    for i in range(cols):
+        for j in range(rows):
+            dx = (x0 + 2.5 + i * 2.6) if east else (x1 - 2.5 - i * 2.6)
+            dz = z0 + 2.2 + (j + 0.5) * (d - 4.4) / rows
+            if any(abs(dx - px) < 3.2 and abs(dz - pz) < 3.2 for px, pz in doors):
+                continue
+            out.append(pf.place("desk", f"Desk{k}", [dx, y, dz], 90 if east else 270))
+            k += 1
+    return out
+
+
+def _gym(rect, y):
+    x0, z0, x1, z1 = rect
+    out = [
+        box("HoopWest", [x0 + 0.2, y + 3.0, -61.0], [x0 + 0.4, y + 4.2, -59.0], "white"),
+        box("HoopEast", [x1 - 1.4, y + 3.0, -61.0], [x1 - 1.2, y + 4.2, -59.0], "white"),
+        box("Bench", [30.0, y, -78.8], [50.0, y + 0.45, -78.0], "wood"),
+    ]
+    # The basketball cage: a wire box against the south wall; puzzles open it.
+    cage = [0.4, 0.42, 0.45, 1]
+    cx, cz = 66.0, -77.0
+    out.append(group("BallCage", [
+        box("Back", [cx - 1.5, y, cz - 1.2], [cx + 1.5, y + 2.0, cz - 1.1], "white", cage),
+        box("Left", [cx - 1.5, y, cz - 1.1], [cx - 1.4, y + 2.0, cz + 1.0], "white", cage),
+        box("Right", [cx + 1.4, y, cz - 1.1], [cx + 1.5, y + 2.0, cz + 1.0], "white", cage),
+        box("Top", [cx - 1.5, y + 2.0, cz - 1.2], [cx + 1.5, y + 2.1, cz + 1.0], "white", cage),
+        obj("Front", [cx, y + 1.0, cz + 1.0], components=[collider([3.0, 2.0, 0.1]),
+                                                          renderer([3.0, 2.0, 0.1], "white", [0.4, 0.42, 0.45, 0.5])]),
+    ]))
+    # Planks nailed across the double door to corridor 1 (they fall when freed).
+    planks = []
+    for i, dy in enumerate((0.8, 1.6, 2.4)):
+        planks.append(obj(f"Plank{i}", [48.0, y + dy, C1_Z[0] - 0.2], rotation=[0, 0, 8 if i % 2 else -8],
+                          components=[collider([3.0, 0.25, 0.06]), renderer([3.0, 0.25, 0.06], "wood")]))
+    out.append(group("Planks", planks))
+    # A small screwdriver lock box on the wall by the hoop.
+    out.append(box("LockBox", [x0 + 0.4, y + 1.0, -52.0], [x0 + 0.8, y + 1.8, -51.0], "white", [0.6, 0.2, 0.15, 1]))
+    return out
+
+
+def _library(rect, y):
+    x0, z0, x1, z1 = rect
+    out = []
+    for i in range(5):
+        xa = x0 + 3.0 + i * 6.0
+        out.append(box(f"Bookcase{i}", [xa, y, -33.0], [xa + 4.0, y + 2.6, -32.2], "wood", [0.4, 0.28, 0.18, 1]))
+        out.append(box(f"BookcaseNorth{i}", [xa, y, -21.4], [xa + 4.0, y + 2.6, -20.6], "wood", [0.4, 0.28, 0.18, 1]))
+    out.append(box("ReadingTable", [40.0, y, -28.5], [48.0, y + 0.8, -26.5], "wood"))
+    return out
+
+
+def _principal(rect, y):
+    x0, z0, x1, z1 = rect
+    out = [
+        box("Desk", [124.0, y, -28.0], [128.0, y + 0.8, -26.0], "wood", [0.45, 0.3, 0.18, 1]),
+        # The safe: the door is its own object so a lock can swing it.
+        group("Safe", [
+            box("Body", [136.6, y, -24.5], [139.4, y + 1.4, -22.5], "white", [0.25, 0.27, 0.28, 1]),
+            obj("SafeDoor", [136.55, y + 0.7, -23.5], components=[
+                collider([0.08, 1.2, 1.8]), renderer([0.08, 1.2, 1.8], "white", [0.3, 0.32, 0.33, 1])]),
+        ]),
+    ]
+    # Pictures along the west and south walls.
+    spots = [([x0 + 0.15, y, -30.0], 90), ([x0 + 0.15, y, -25.0], 90),
+             ([120.0, y, z0 + 0.15], 0), ([130.0, y, z0 + 0.15], 0)]
+    out.append(group("Pictures", [pf.place("picture", f"Picture{i}", p, yaw) for i, (p, yaw) in enumerate(spots)]))
+    return out
+
+
+def _inner_walls(floor):
+    out = []
+    y0, y1 = floor_y(floor), ceil_y(floor)
+    for i, (f, axis, line, a0, a1) in enumerate(w for w in INNER_WALLS if w[0] == floor):
+        colour = WALL_GREEN if i % 2 else WALL_WHITE
+        out += wall(f"Wall{i}", axis, line, a0, a1, y0, y1, INT, _openings_on(floor, axis, line, a0, a1),
+                    "white", colour)
+    return out
+
+
+def _doors(floor):
+    """Door prefab instances, each inside its room's group: {room: [instances]}."""
+    by_room = {}
+    for room, name, prefab, axis, line, at, yaw in DOORS:
+        if ROOMS[room][0] != floor:
+            continue
+        pos = [at, floor_y(floor), line] if axis == "x" else [line, floor_y(floor), at]
+        by_room.setdefault(room, []).append(pf.place(prefab, name, pos, yaw))
+    return by_room
+
+
+def floor_group(floor):
+    doors = _doors(floor)
+    rooms = []
+    for name, (f, x0, z0, x1, z1, texture) in ROOMS.items():
+        if f != floor:
+            continue
+        kids = _room_contents(name, floor, (x0, z0, x1, z1), texture) + doors.get(name, [])
+        rooms.append(group(name, kids))
+    rooms.append(group("Walls", _inner_walls(floor)))
+    return group(f"Floor{floor}", rooms)
+
+
+def stairs():
+    """A straight flight from the ground floor (north end) up to the landing (south)."""
+    xa, xb = STAIR["x"]
+    n = STAIR["steps"]
+    rise = (U - G) / n
+    run = (STAIR["z_bottom"] - STAIR["z_top"]) / n
+    steps = []
+    for i in range(n):
+        za = STAIR["z_bottom"] - (i + 1) * run
+        zb = STAIR["z_bottom"] - i * run
+        steps.append(box(f"Step{i:02d}", [xa, G, za], [xb, G + (i + 1) * rise, zb], "concrete", [0.55, 0.55, 0.53, 1],
+                         texture_scale=1))
+    rails = [
+        # Upper floor: guard the hole on its open side and at its north end.
+        box("RailEast", [xb, U, STAIR["z_top"]], [xb + 0.1, U + 1.0, STAIR["z_bottom"]], "white", [0.2, 0.2, 0.2, 1]),
+        box("RailNorth", [xa, U, STAIR["z_bottom"]], [xb + 0.1, U + 1.0, STAIR["z_bottom"] + 0.1], "white",
+            [0.2, 0.2, 0.2, 1]),
+    ]
+    return group("Stairs", steps + [group("Rails", rails)])
+
+
+def ladder_shaft():
+    """The hatch through the slab from the store room up to the archive, and the ladder in it."""
+    x0, z0, x1, z1 = HATCH
+    dark = [0.2, 0.2, 0.2, 1]
+    rails = [
+        box("RailNorth", [x0, U, z1 - 0.1], [x1, U + 1.0, z1], "white", dark),
+        box("RailSouth", [x0, U, z0], [x1, U + 1.0, z0 + 0.1], "white", dark),
+        box("RailEast", [x1 - 0.1, U, z0 + 0.1], [x1, U + 1.0, z1 - 0.1], "white", dark),
+    ]
+    lx = x1 - 0.25
+    ladder = [
+        box("SideNorth", [lx - 0.05, G, -63.45], [lx + 0.05, U + 1.0, -63.35], "white", [0.5, 0.5, 0.5, 1]),
+        box("SideSouth", [lx - 0.05, G, -64.65], [lx + 0.05, U + 1.0, -64.55], "white", [0.5, 0.5, 0.5, 1]),
+    ]
+    rung = 0
+    y = G + 0.35
+    while y < U + 0.8:
+        ladder.append(box(f"Rung{rung:02d}", [lx - 0.03, y, -64.55], [lx + 0.03, y + 0.05, -63.45], "white",
+                          [0.5, 0.5, 0.5, 1], solid=False))
+        rung += 1
+        y += 0.4
+    return group("LadderShaft", [group("Rails", rails), group("Ladder", ladder)])
+
+
+def lights():
+    # The moon: a cold directional light from high in the north-east.
+    moon = obj("Moon", [80, 120, 60], rotation=[40, 210, 0],
+               components=[light("directional", [0.45, 0.52, 0.75, 1], 0.35, shadows=True)])
+    lamps = []
+    for floor, prefix in ((1, "F1"), (2, "F2")):
+        y = ceil_y(floor)
+        spots = [(x, -38.5) for x in (28, 44, 60, 80, 96, 120, 134)] + [(80, z) for z in (-55, -75, -95, -112)]
+        for i, (x, z) in enumerate(spots):
+            lamps.append(pf.place("lamp", f"{prefix}Lamp{i}", [x, y, z]))
+    # One over the main door outside, so the yard has a point to walk to.
+    lamps.append(pf.place("lamp", "PorchLamp", [80, G + 3.6, -19.2]))
+    return group("Lights", [moon] + lamps)
+
+
+def build(level):
+    school = group("School", [shell(), floor_group(1), floor_group(2), stairs(), ladder_shaft()])
+    level["objects"] += [yard(), house(), school, lights()]
+    level["navigation"] = {
+        "cellSize": 0.25, "cellHeight": 0.2, "agentRadius": 0.5, "agentHeight": 2.0,
+        "agentMaxClimb": 0.4, "agentMaxSlope": 45.0,
+    }
+    level["render"] = {"ambientLight": [0.04, 0.045, 0.07, 1], "fog": False}

@@ -1,0 +1,10 @@
+"""Players: the player's controller, camera, hand, hiding spots, sit-down zones, the ladder's Ladder components, the house volume.
+
+Not filled in yet. build(level) receives the level dict after geometry and
+anchors have run; add objects to level["objects"] or extend existing ones
+(lib.must_find, lib.add_components). See tools/levelgen/build_school.py.
+"""
+
+
+def build(level):
+    del level
