@@ -180,11 +180,16 @@ GATE_X = 80.0
 
 def yard():
     x0, z0, x1, z1 = FENCE
-    kids = [
-        box("Ground", [-20, G - 1.0, -160], [190, G, 60], "grass", texture_scale=6),
-        floor_plane("Lawn", -20, -160, 190, 60, G, "grass", texture_scale=6),
-        floor_plane("Path", GATE_X - 2, Z1, GATE_X + 2, z1, G, "concrete"),
-    ]
+    # The ground leaves out the building's and the house's footprints (they have
+    # floors of their own), and the lawn also the path, so no two surfaces share a height.
+    kids = []
+    path = (GATE_X - 2, Z1, GATE_X + 2, z1)
+    built = [(X0, Z0, X1, Z1), HOUSE]
+    for i, (a, b, c, d) in enumerate(rect_minus((-20, -160, 190, 60), built)):
+        kids.append(box(f"Ground_{i}", [a, G - 1.0, b], [c, G, d], "grass", texture_scale=6))
+    for i, (a, b, c, d) in enumerate(rect_minus((-20, -160, 190, 60), built + [path])):
+        kids.append(floor_plane(f"Lawn_{i}", a, b, c, d, G, "grass", texture_scale=6))
+    kids.append(floor_plane("Path", *path, G, "concrete"))
     fence = []
     h = 1.8
     fence_colour = [0.25, 0.26, 0.27, 1]
@@ -237,7 +242,7 @@ HOUSE = (122.0, 4.0, 138.0, 16.0)
 def house():
     x0, z0, x1, z1 = HOUSE
     y1 = G + 3.5
-    kids = [box("Floor", [x0, G - 0.2, z0], [x1, G + 0.0, z1], "wood", WOOD_FLOOR)]
+    kids = [box("Floor", [x0, G - 1.0, z0], [x1, G, z1], "wood", WOOD_FLOOR)]
     kids.append(floor_plane("FloorSurface", x0 + 0.3, z0 + 0.3, x1 - 0.3, z1 - 0.3, G, "wood", WOOD_FLOOR))
     brick = [0.6, 0.4, 0.35, 1]
     # Door in the north wall facing the school gate side; one window a side.
@@ -362,6 +367,16 @@ def _room_contents(name, floor, rect, texture):
     elif name == "ClassroomU4":
         # A low cabinet by the east wall; an item spot rests on it.
         kids.append(box("Cabinet", [74.9, y, -62.0], [76.6, y + 0.5, -60.0], "wood", [0.5, 0.36, 0.25, 1]))
+    elif name in ("Corridor1", "UpperCorridor1"):
+        # A row of lockers against the south wall, clear of the doorways.
+        runs = [(22.0, 46.0), (51.0, 76.0)] if floor == 1 else [(38.0, 76.0)]
+        lockers = []
+        for xa, xb in runs:
+            x = xa + 0.5
+            while x + 0.5 <= xb:
+                lockers.append(pf.place("locker", f"Locker{len(lockers):02d}", [x, y, C1_Z[0] + INT / 2 + 0.26]))
+                x += 0.95
+        kids.append(group("Lockers", lockers))
     elif name == "StaffRoom":
         kids.append(box("Table", [100, y, -100], [106, y + 0.8, -96], "wood"))
     elif name == "MusicRoom":

@@ -34,6 +34,10 @@ MARKS = {  # object path -> (label, colour)
     "Ladder/Top": ("ladder top", (250, 200, 40)),
     "Ladder/Bottom": ("ladder bottom", (250, 200, 40)),
 }
+PLACES = ["Yard/Gate", "Yard/Mailbox/Box", "Yard/Rug", "Yard/Bicycle/Frame", "School/Floor1/Hall/MainDoor",
+          "School/Floor1/Gym/BallCage/Front", "School/Floor1/StoreRoom/Workbench", "School/Floor1/BoilerRoom/VentCover",
+          "School/Floor1/Gym/GymDoor", "School/Floor1/Gym/KeyCardDoor", "School/Floor2/Library/LibraryDoor",
+          "School/Floor2/PrincipalOffice/Safe/Body", "School/Floor2/UpperCorridor1/GapDoor", "House/HouseDoor"]
 
 
 def _import_pil():
@@ -132,7 +136,7 @@ def render(level, prefabs, out_path):
 
         def rect(b, **kw):
             (ax, ay), (bx, by) = px(b[0], b[3]), px(b[2], b[1])
-            d.rectangle([ax, ay, max(ax + 1, bx), max(ay + 1, by)], **kw)
+            d.rectangle([ax, ay, max(ax + 2, bx), max(ay + 2, by)], **kw)
 
         for b in boxes:  # floor surfaces first
             if b[8] == "plane" and on_storey(b):
@@ -172,6 +176,15 @@ def render(level, prefabs, out_path):
             x, y = px(p[0], p[2])
             d.ellipse([x - 6, y - 6, x + 6, y + 6], fill=colour, outline=(0, 0, 0))
             d.text((x + 8, y - 7), label, fill=colour, font=font)
+        for path in PLACES:
+            p = points.get(path)
+            if p is None or not (floor - 0.5 <= p[1] <= ceiling):
+                continue
+            x, y = px(p[0], p[2])
+            name = path.split("/")[-1] if path.split("/")[-1] not in ("Box", "Frame", "Front", "Body") else path.split("/")[-2]
+            d.line([x - 4, y - 4, x + 4, y + 4], fill=(255, 255, 255), width=2)
+            d.line([x - 4, y + 4, x + 4, y - 4], fill=(255, 255, 255), width=2)
+            d.text((x + 6, y + 2), name, fill=(255, 240, 200), font=font)
         for path, p in points.items():
             if path.startswith("Items/") and floor - 0.5 <= p[1] <= ceiling:
                 x, y = px(p[0], p[2])
