@@ -2,9 +2,15 @@
 
 #include <cstdlib>
 
+#include "platform/anim/animator.h"
+#include "platform/anim/anim_controller.h"
+#include "platform/anim/register.h"
 #include "platform/audio/audio_components.h"
 #include "platform/audio/register.h"
 #include "platform/core/component_registry.h"
+#include "platform/nav/nav_components.h"
+#include "platform/nav/register_nav.h"
+#include "platform/physics/register.h"
 #include "platform/render/register.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/register.h"
@@ -39,6 +45,9 @@ void registerLevelSections() {
     addLevelSectionHandler("render", [](World& w, const Json& s, std::vector<std::string>& errors) {
         applyRenderSection(w, s, errors);
     });
+    addLevelSectionHandler("navigation", [](World& w, const Json& s, std::vector<std::string>& errors) {
+        applyNavigationSection(w, s, errors);
+    });
 }
 
 void registerAllComponents() {
@@ -47,6 +56,9 @@ void registerAllComponents() {
     registerRenderComponents(r);
     registerAudioComponents(r);
     registerUiComponents(r);
+    registerPhysicsComponents(r);
+    registerNavComponents(r);
+    registerAnimComponents(r);
     registerStateComponents(r);
     registerPlayerComponents(r);
     registerEnemyComponents(r);
@@ -75,6 +87,7 @@ bool Game::start() {
     // Systems the frame relies on, in the order their phases should run.
     routineScheduler(w);
     tweens(w);
+    setAnimationAssetRoot(m_options.root);
     AudioSystemConfig audioConfig;
     audioConfig.server.backend = m_options.headless ? AudioBackend::Null : AudioBackend::Device;
     audioConfig.assetRoot = m_options.root / "assets";

@@ -311,6 +311,11 @@ void World::freeEntity(Entity& e) {
 void World::destroyMarked() {
     // OnDestroy may destroy more; loop until nothing is pending.
     while (!m_pendingDestroy.empty() || !m_pendingComponentDestroy.empty()) {
+        // Everything about to be freed is marked destroyed; no pending Start
+        // may outlive it.
+        m_startQueue.erase(std::remove_if(m_startQueue.begin(), m_startQueue.end(),
+                                          [](Component* c) { return c->m_destroyed; }),
+                           m_startQueue.end());
         std::vector<Component*> comps;
         comps.swap(m_pendingComponentDestroy);
         for (Component* c : comps) {
@@ -381,9 +386,6 @@ void World::replaceScene(const std::function<void(World&)>& build, int index) {
     std::vector<Entity*> old = m_sceneRoots;
     for (Entity* r : old) destroy(*r);
     destroyMarked();
-    m_startQueue.erase(std::remove_if(m_startQueue.begin(), m_startQueue.end(),
-                                      [](Component* c) { return c->m_destroyed; }),
-                       m_startQueue.end());
     m_sceneIndex = index;
     ++m_sceneLoads;
     beginBatch();

@@ -88,6 +88,8 @@ public:
     // References (for the level check): the entity a handle or handles point at.
     virtual bool isReference() const { return false; }
     virtual bool isEmptyReference() const { return false; }
+    // Values that can be read but not written (copies and loaders skip them).
+    virtual bool readOnly() const { return false; }
 
 private:
     const char* m_name;
@@ -324,6 +326,7 @@ class GetterField final : public Field {
 public:
     GetterField(const char* name, G getter) : Field(name), m_get(std::move(getter)) {}
     std::string typeName() const override { return "read-only value"; }
+    bool readOnly() const override { return true; }
     Json read() const override { return fields::toJsonR(m_get()); }
     bool write(const Json&, RefResolver*, std::string& err) override {
         err = std::string(name()) + " is read-only";

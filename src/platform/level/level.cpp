@@ -564,6 +564,7 @@ Entity& instantiate(World& world, Entity& source, Entity* parent) {
                 RefResolver& resolver;
                 Copier(Component& t, RefResolver& r) : target(t), resolver(r) {}
                 void visit(Field& f) override {
+                    if (f.readOnly()) return;
                     Json v = f.read();
                     withField(target, f.name(), [&](Field& tf) {
                         std::string err;
