@@ -428,3 +428,14 @@ TEST(Random, SeededAndInRange) {
     }
     EXPECT_EQ(a.range(3, 3), 3) << "an empty range returns its lower end";
 }
+
+TEST(Scenes, ReloadingBeforeAnythingStartedFreesPendingStartsSafely) {
+    World w;
+    Log log;
+    installScenes(w, log);
+    ASSERT_TRUE(w.loadSceneNow(0));
+    ASSERT_TRUE(w.loadSceneNow(1));  // Scene0's components never started
+    log.clear();
+    w.frame();
+    EXPECT_EQ(log.front(), "Scene1:Start");
+}
