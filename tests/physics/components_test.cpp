@@ -184,11 +184,12 @@ TEST_F(PhysicsScene, RayFromACameraHitsThroughTheMaskOnly) {
     EXPECT_FALSE(ray(cam.transform().position(), cam.transform().forward(), 2.5f, layerBit(7), hit));
 }
 
-TEST_F(PhysicsScene, LayerChangesReachTheServerBeforeTheNextCast) {
+TEST_F(PhysicsScene, LayerChangesReachTheServerAtTheNextStep) {
     Entity& wall = box("Wall", {0, 1, 3}, {2, 2, 0.2f});
     RayHit hit;
     EXPECT_TRUE(raycast(world, {0, 1, 0}, {0, 0, 1}, 10, hit));
     wall.setLayer(kLayerIgnoreRaycast);
+    world.frame();
     EXPECT_FALSE(raycast(world, {0, 1, 0}, {0, 0, 1}, 10, hit));  // the default mask leaves layer 2 out
     EXPECT_TRUE(ray({0, 1, 0}, {0, 0, 1}, 10, layerBit(2), hit));
     wall.setLayer(8);
@@ -291,6 +292,26 @@ TEST_F(PhysicsScene, DestroyingARigidbodyLeavesItsCollidersStatic) {
     world.frame();
     ASSERT_TRUE(raycast(world, {0, 10, 0}, {0, -1, 0}, 20, hit));
     EXPECT_EQ(hit.entity->name(), "Floor");
+}
+
+TEST_F(PhysicsScene, ReparentingAColliderUnderABodyJoinsIt) {
+    Entity& cart = box("Cart", {0, 1, 0}, {1, 1, 1});
+    auto& rb = cart.addComponent<Rigidbody>();
+    rb.isKinematic = true;
+    Entity& lid = box("Lid", {5, 1, 0}, {1, 0.2f, 1});
+    box("Other", {-5, 1, 0}, {1, 1, 1});  // more colliders behind it in the scan
+    world.frame();
+    lid.setParent(&cart);
+    cart.transform().setPosition({0, 1, 10});
+    RayHit hit;
+    ASSERT_TRUE(raycast(world, {5, 5, 10}, {0, -1, 0}, 10, hit));
+    EXPECT_EQ(hit.entity, &lid);
+    EXPECT_EQ(hit.rigidbody, &rb);
+    EXPECT_FALSE(raycast(world, {5, 5, 0}, {0, -1, 0}, 10, hit));
+    lid.setParent(nullptr);
+    world.frame();
+    ASSERT_TRUE(raycast(world, {5, 5, 10}, {0, -1, 0}, 10, hit));
+    EXPECT_EQ(hit.rigidbody, nullptr);
 }
 
 // --- character controller ---------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include "platform/physics/physics_components.h"
 #include "platform/physics/physics_world.h"
 
 namespace {
@@ -111,6 +112,73 @@ void BM_ControllerMove(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ControllerMove)->Unit(benchmark::kMicrosecond);
+
+// The same share through the component layer: entities with colliders, a
+// player on a CharacterController circling, 30 camera rays per frame and a
+// line-of-sight ray per step, run through World::frame at 60 Hz.
+struct ComponentChase {
+    World world;
+    CharacterController* player = nullptr;
+    Entity* camera = nullptr;
+    int frames = 0;
+
+    ComponentChase() {
+        Entity& floor = world.createEntity("Floor");
+        floor.transform().setPosition({0, -0.5f, 0});
+        floor.addComponent<BoxCollider>().size = {200, 1, 200};
+        for (int i = 0; i < 300; ++i) {
+            Entity& e = world.createEntity("Wall");
+            e.transform().setPosition({float(i % 20) * 9 - 90 + 4, 1.5f, float(i / 20) * 12 - 90 + 4});
+            e.addComponent<BoxCollider>().size = {i % 3 ? 4.0f : 0.3f, 3, i % 3 ? 0.3f : 4.0f};
+        }
+        Entity& zone = world.createEntity("Zone");
+        zone.transform().setPosition({0, 2, 0});
+        auto& area = zone.addComponent<BoxCollider>();
+        area.size = {30, 4, 30};
+        area.isTrigger = true;
+        Entity& p = world.createEntity("Player");
+        p.transform().setPosition({2, 0, 0});
+        player = &p.addComponent<CharacterController>();
+        camera = &world.createEntity("Camera", &p);
+        camera->transform().setLocalPosition({0, 1.6f, 0});
+    }
+
+    void frame() {
+        float t = float(frames++) / 60.0f;
+        player->Move({std::cos(t) * 0.08f, -0.2f, std::sin(t) * 0.08f});
+        RayHit hit;
+        for (int r = 0; r < 30; ++r)
+            benchmark::DoNotOptimize(raycast(world, camera->transform().position(), camera->transform().forward(), 5,
+                                             kDefaultLayerMask, hit));
+        Vec3 eye{10, 1.6f, 10};
+        Vec3 target = player->transform().position() + Vec3{0, 1, 0};
+        if (frames % 3 == 0)  // about one line-of-sight ray per physics step
+            benchmark::DoNotOptimize(raycast(world, eye, target - eye, distance(eye, target), hit));
+        world.frame();
+    }
+};
+
+void BM_ComponentFrame(benchmark::State& state) {
+    ComponentChase scene;
+    for (int w = 0; w < 200; ++w) scene.frame();
+    long before = g_allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        scene.frame();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(frames);
+}
+BENCHMARK(BM_ComponentFrame)->Unit(benchmark::kMicrosecond);
+
+// What every query pays before it reaches the server when nothing moved.
+void BM_SyncUnchanged(benchmark::State& state) {
+    ComponentChase scene;
+    scene.frame();
+    PhysicsSystem& sys = physics(scene.world);
+    for (auto _ : state) sys.syncTransforms();
+}
+BENCHMARK(BM_SyncUnchanged)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace ah

@@ -286,7 +286,7 @@ uint8_t CharacterController::Move(Vec3 displacement) {
     Vec3 p = s.controllerPosition(m_controller);
     m_appliedPosition = p;
     transform().setPosition(p);
-    m_seenVersion = transform().version();
+    m_system->markSeen(*this);
     return m_flags;
 }
 

@@ -8,8 +8,9 @@
 //                    poses (and velocities) back to their entities.
 //   physicsCallbacks deliver the step's trigger events.
 // Every query (raycast, CharacterController::Move, ignoreCollider) first
-// pushes transforms and layers written since the last push, so a ray cast
-// right after a teleport or a reparenting sees the new pose.
+// pushes transforms written since the last push, so a ray cast right after a
+// teleport or a reparenting sees the new pose. Layer changes
+// (Entity::setLayer) and field changes are applied at the next step.
 //
 // Who is simulated how:
 // - A Collider with a Rigidbody on its entity, or on the nearest ancestor that
@@ -71,8 +72,8 @@ public:
 
     // Brings the server up to date with gameplay: builds colliders, bodies and
     // controllers that awakened since, re-attaches restructured colliders, and
-    // pushes transforms and layers changed since the last push. Cost: one
-    // version compare per collider when nothing changed.
+    // pushes transforms changed since the last push. Cost: one version
+    // compare per collider when nothing changed.
     void syncTransforms();
 
     bool raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, RayHit& out);
@@ -94,6 +95,8 @@ public:
     void addBody(Rigidbody& b);
     void removeBody(Rigidbody& b);
     void controllerIgnores(CharacterController& cc, Collider& other, bool ignore);
+    // The collider's current transform is what the server has (after Move).
+    void markSeen(Collider& c);
 
 private:
     void buildPending();
@@ -103,6 +106,8 @@ private:
     void releaseCollider(Collider& c);
     void markSubtreePending(Entity& e);
     void pushCollider(Collider& c);
+    void watch(Collider& c);
+    void unwatch(Collider& c);
     void syncState();
     void writeBack();
     void deliver(TriggerEventType type, Collider& self, Collider& other);
@@ -112,6 +117,14 @@ private:
     World& m_world;
     PhysicsWorld m_server;
     std::vector<Collider*> m_colliders;  // registered (awakened, not destroyed), in awake order
+    // Built colliders and the transform version last pushed, packed so that
+    // the scan every query starts with stays a single pass over this array.
+    struct Watch {
+        const Transform* transform;
+        uint64_t seen;
+        Collider* collider;
+    };
+    std::vector<Watch> m_watch;
     std::vector<Rigidbody*> m_bodies;
     std::vector<Collider*> m_pending;    // to build or re-attach
     std::vector<Rigidbody*> m_pendingBodies;
@@ -140,7 +153,7 @@ size_t raycastAll(World& world, Vec3 origin, Vec3 direction, float maxDistance, 
 // --- colliders ------------------------------------------------------------------
 
 // Base of every collider. The layer is the entity's (Entity::setLayer reaches
-// the server at the next push); "enabled" is the component's enabled flag.
+// the server at the next step); "enabled" is the component's enabled flag.
 // Static solid colliders are navigation geometry.
 class Collider : public Component, public ShapeSource, public LevelCheckable {
 public:
@@ -190,7 +203,7 @@ private:
     ColliderId m_id;
     Rigidbody* m_body = nullptr;
     bool m_pending = false;
-    uint64_t m_seenVersion = 0;
+    uint32_t m_watch = 0xFFFFFFFFu;  // index in PhysicsSystem::m_watch while built
     Pose m_appliedPose;
     Vec3 m_appliedScale{1, 1, 1};
     int m_appliedLayer = 0;

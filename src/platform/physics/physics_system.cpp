@@ -117,6 +117,7 @@ void PhysicsSystem::removeBody(Rigidbody& b) {
     // the next push, as static colliders or on the next body up.
     for (Collider* c : b.m_attached) {
         unmapSlot(m_bySlot, c->m_id, c);
+        unwatch(*c);
         c->m_id = {};
         c->m_body = nullptr;
         if (!c->m_pending) {
@@ -231,6 +232,7 @@ void PhysicsSystem::releaseCollider(Collider& c) {
         m_server.destroyCollider(c.m_id);
     }
     unmapSlot(m_bySlot, c.m_id, &c);
+    unwatch(c);
     c.m_id = {};
     if (c.m_body) eraseValue(c.m_body->m_attached, &c);
     c.m_body = nullptr;
@@ -264,7 +266,7 @@ void PhysicsSystem::buildCollider(Collider& c) {
     mapSlot(m_bySlot, c.m_id, &c);
     c.m_body = owner;
     if (owner) owner->m_attached.push_back(&c);
-    c.m_seenVersion = t.version();
+    watch(c);
     c.m_appliedPose = d.pose;
     c.m_appliedScale = d.scale;
     c.m_appliedLayer = c.entity().layer();
@@ -297,7 +299,7 @@ void PhysicsSystem::buildController(CharacterController& cc) {
     cc.m_id = m_server.controllerCollider(cc.m_controller);
     mapSlot(m_bySlot, cc.m_id, static_cast<Collider*>(&cc));
     if (!cc.isActiveAndEnabled()) m_server.setColliderEnabled(cc.m_id, false);
-    cc.m_seenVersion = t.version();
+    watch(cc);
     cc.m_appliedPosition = d.position;
     cc.m_appliedLayer = cc.entity().layer();
     cc.m_appliedShape = cc.shapeKey();
@@ -319,22 +321,37 @@ void PhysicsSystem::syncTransforms() {
         m_server.setBodyPose(b->m_id, p);
         b->m_appliedPose = p;
     }
-    // Index loop: a re-attached collider is rebuilt in place.
-    for (size_t i = 0; i < m_colliders.size(); ++i) {
-        Collider& c = *m_colliders[i];
-        if (!c.m_id.valid()) continue;
-        const Entity& e = c.entity();
-        if (e.layer() != c.m_appliedLayer) {
-            m_server.setColliderLayer(c.m_id, uint32_t(e.layer()));
-            c.m_appliedLayer = e.layer();
-        }
-        if (e.transform().version() != c.m_seenVersion) pushCollider(c);
+    // Index loop: pushing may rebuild a collider (a reparenting), which
+    // moves entries of the array; an entry moved in behind is checked again.
+    for (size_t i = 0; i < m_watch.size(); ++i) {
+        const Watch& w = m_watch[i];
+        if (w.transform->version() == w.seen) continue;
+        Collider* c = w.collider;
+        pushCollider(*c);
+        if (i < m_watch.size() && m_watch[i].collider != c) --i;
     }
+}
+
+void PhysicsSystem::watch(Collider& c) {
+    c.m_watch = uint32_t(m_watch.size());
+    m_watch.push_back({&c.transform(), c.transform().version(), &c});
+}
+
+void PhysicsSystem::unwatch(Collider& c) {
+    if (c.m_watch >= m_watch.size()) return;
+    m_watch[c.m_watch] = m_watch.back();
+    m_watch[c.m_watch].collider->m_watch = c.m_watch;
+    m_watch.pop_back();
+    c.m_watch = 0xFFFFFFFFu;
+}
+
+void PhysicsSystem::markSeen(Collider& c) {
+    if (c.m_watch < m_watch.size()) m_watch[c.m_watch].seen = c.transform().version();
 }
 
 void PhysicsSystem::pushCollider(Collider& c) {
     const Transform& t = c.transform();
-    c.m_seenVersion = t.version();
+    markSeen(c);
     if (c.m_isController) {
         auto& cc = static_cast<CharacterController&>(c);
         Vec3 p = t.position();
@@ -393,6 +410,10 @@ void PhysicsSystem::syncState() {
     }
     for (Collider* c : m_colliders) {
         if (!c->m_id.valid()) continue;
+        if (int layer = c->entity().layer(); layer != c->m_appliedLayer) {
+            m_server.setColliderLayer(c->m_id, uint32_t(layer));
+            c->m_appliedLayer = layer;
+        }
         if (c->m_isController) {
             static_cast<CharacterController*>(c)->applyLive();
             continue;
@@ -420,7 +441,7 @@ void PhysicsSystem::writeBack() {
         b->velocity = b->m_appliedVelocity = m_server.bodyVelocity(b->m_id);
         b->angularVelocity = b->m_appliedAngular = m_server.bodyAngularVelocity(b->m_id);
         // Its own colliders moved with it; their relative poses still hold.
-        for (Collider* c : b->m_attached) c->m_seenVersion = c->transform().version();
+        for (Collider* c : b->m_attached) markSeen(*c);
     }
 }
 
