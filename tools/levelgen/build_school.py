@@ -22,7 +22,7 @@ first, so the others can find what they wire into by path:
 
     from .lib import must_find, add_components
     add_components(level, "Teacher", {"type": "NavMeshAgent", "speed": 6.5})
-    must_find(level, "Player/Camera")["children"].append({...})
+    must_find(level, "player/Camera")["children"].append({...})
 
 References inside component fields use the level's own paths ("@Teacher",
 "@School/Floor1/Hall/MainDoor/HingeLeft/Leaf"). A module owns the objects it

@@ -204,7 +204,7 @@ Light::~Light() {
 }
 
 void Light::describe(FieldVisitor& v) {
-    v.field("type", type);
+    v.field("lightType", type);  // "type" names the component in level files
     v.field("color", color);
     v.field("intensity", intensity);
     v.field("range", range);

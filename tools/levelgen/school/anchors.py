@@ -2,11 +2,11 @@
 
 They carry no behaviour of their own here, only the pose (and, for volumes,
 the trigger collider). The other modules find them by path with
-lib.must_find(level, "Player/Camera") and append components.
+lib.must_find(level, "player/Camera") and append components.
 
-  Player                the player: pivot ~1 above the floor (capsule middle), tag "Player"
-  Player/Camera         the eye, 0.7 above the pivot (1.68 above the floor)
-  Player/Camera/Hand    where a carried item sits, in the camera's frame
+  player                the player: pivot ~1 above the floor (capsule middle), tag "Player"
+  player/Camera         the eye, 0.7 above the pivot (1.68 above the floor)
+  player/Camera/Hand    where a carried item sits, in the camera's frame
   PlayerController      separate root that stays active while Player is hidden
   SpawnPoint            where the player respawns: in the hall, inside AmbientZone
   Teacher               the teacher, feet on the ground floor in corridor 1
@@ -49,7 +49,7 @@ def _zone(name, lo, hi, **extra):
 
 
 def build(level):
-    player = obj("Player", START, rotation=[0, 180, 0], tag="Player", children=[
+    player = obj("player", START, rotation=[0, 180, 0], tag="Player", children=[
         obj("Camera", [0, EYE, 0], children=[obj("Hand", [0.35, -0.3, 0.6])]),
     ])
     teacher = obj("Teacher", TEACHER, rotation=[0, 90, 0], children=[obj("Eye", [0, 2.2, 0.15])])

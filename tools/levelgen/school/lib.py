@@ -43,7 +43,7 @@ def renderer(size, texture="", color=None, tiling=None, shape="box", emission=No
 # cannot write (a component's "type" key is its type name). Until the field has
 # a name of its own, the kind is left out: point lights are the default, and
 # the moon is written with LIGHT_KIND_FIELD once that name exists.
-LIGHT_KIND_FIELD = None
+LIGHT_KIND_FIELD = "lightType"
 LIGHT_KINDS = {"point": 0, "directional": 1}
 
 

@@ -28,7 +28,7 @@ TEXTURE_FILL = {
     "brick": (130, 62, 48), "white": (200, 200, 196), "blackboard": (30, 60, 40), "": (120, 150, 170),
 }
 MARKS = {  # object path -> (label, colour)
-    "Player": ("player start", (60, 140, 255)),
+    "player": ("player start", (60, 140, 255)),
     "SpawnPoint": ("spawn", (60, 220, 120)),
     "Teacher": ("teacher", (230, 50, 50)),
     "Ladder/Top": ("ladder top", (250, 200, 40)),
