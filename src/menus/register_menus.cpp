@@ -1,8 +1,36 @@
 #include "menus/register_menus.h"
+
+#include "menus/scen_managers.h"
+#include "menus/timer_new.h"
 #include "platform/core/component_registry.h"
+#include "platform/level/level.h"
+#include "platform/services/link_opener.h"
 
 namespace ah {
 
-void registerMenuComponents(ComponentRegistry&) {}
+namespace {
+// "links": {"rateUs": "...", "moreGames": "..."}: the build's store links,
+// kept as configuration beside the menu's objects.
+void applyLinksSection(World& world, const Json& section, std::vector<std::string>& errors) {
+    if (!section.is_object()) {
+        errors.push_back("links: expected an object of name -> URL");
+        return;
+    }
+    for (auto& [name, url] : section.items()) {
+        if (!name.empty() && name[0] == '$') continue;  // "$comment"
+        if (!url.is_string() || !LinkSystem::isPlainUrl(url.get<std::string>())) {
+            errors.push_back("links." + name + ": expected a URL text (\"scheme:...\", no spaces)");
+            continue;
+        }
+        links(world).setLink(name, url.get<std::string>());
+    }
+}
+}  // namespace
+
+void registerMenuComponents(ComponentRegistry& r) {
+    r.add<ScenManagers>("ScenManagers");
+    r.add<TimerNew>("TimerNew");
+    addLevelSectionHandler("links", applyLinksSection);
+}
 
 }  // namespace ah
