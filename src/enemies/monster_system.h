@@ -1,0 +1,95 @@
+// The teacher: a text-keyed state machine run once per frame ("idle" picks a
+// roam point, "walk" goes there, "idles" pauses, "search" turns on the spot,
+// "chase" runs after the player), the sight reaction, the catch with its
+// kill routine, and the growl fades.
+//
+// Other components steer it by writing `state` and the agent's destination
+// (a drop, a door in Hard mode, hiding, traps, the zone, the respawn, the
+// stun); nothing else is needed from them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/anim/animator.h"
+#include "platform/audio/audio_components.h"
+#include "platform/core/component.h"
+#include "platform/fields/field.h"
+#include "platform/level/level.h"
+#include "platform/nav/nav_components.h"
+#include "platform/physics/physics_components.h"
+#include "platform/routines/routine.h"
+#include "platform/ui/ui_elements.h"
+#include "state/save_manager.h"
+
+namespace ah {
+
+class ChangeDifficulty;
+class PlayerSystem;
+
+class MonsterSystem : public Component, public LevelCheckable {
+public:
+    // Catch distance beyond the agent's stopping distance, units.
+    static constexpr float kCatchReach = 7.0f;
+    // A chase ends when the player is further than this in a straight line, units.
+    static constexpr float kChaseGiveUp = 80.0f;
+    // The roam point snaps to the nearest mesh point within this, units.
+    static constexpr float kRoamSnap = 200.0f;
+
+    // The death handler; told DeathPlayer() 3.5 s into the kill routine. Held
+    // as a plain component and reached through its declared operation.
+    Handle<Component> characterDeathSystem;
+    Handle<Entity> player;       // carries PlayerSystem; its position is chased
+    Handle<Entity> playerUi;     // the on-screen controls, hidden at the catch
+    Handle<AudioSource> growl;   // faded out by SmuzAudioDown
+    Handle<AudioSource> kill;    // attack sound
+    Handle<AudioSource> idle;    // played when a pause begins
+    Handle<AudioSource> search;  // played when a search begins
+    Handle<AudioSource> stan;    // the stun sound (played by the spray)
+    std::vector<Handle<AudioSource>> smeh;  // laughs; one plays when a chase begins
+    Handle<Entity> deathCam;     // shown during the kill routine
+    Handle<NavMeshAgent> nav;    // the agent on this entity, fetched at Start
+    Handle<Animator> anim;       // the model's animator
+    std::string state = "idle";
+    float wait = 0;              // seconds left of a pause or search
+    float alertness = 100;       // radius of the random roam step, units
+    Handle<UiImage> _bloodUi;    // full-screen blood overlay
+    bool waiting = false;        // stunned: nothing runs, sightings are ignored
+    Handle<ChangeDifficulty> changeDifficulty;  // normalSpeed, runSpeed
+    bool test = false;           // the chase laugh has played
+    bool tster = false;          // a growl fade-out is running
+    bool idles = false;          // the pause sound has played
+    bool seatches = false;       // the search sound has played
+    bool idlesChek = false;      // the roam step sets no new destination
+    Handle<SaveManager> _save;   // its blood flag enables the overlay
+    bool cur = false;            // the kill routine is running
+    Handle<Rigidbody> cameraRb;  // the death camera's body
+    bool Up = false;             // a growl fade-in has begun (cleared by roaming and the stun)
+
+    // The sight reaction; PlayerSystem.Detect calls it every physics step in
+    // which the player is seen.
+    void checkSight();
+    // Starts the growl fade-out on this component, whoever calls it.
+    void SmuzAudioDown();
+    // Starts the growl fade-in; nothing in the game starts it, a level may.
+    void SmuzAudioUp();
+
+    void describe(FieldVisitor& v) override;
+    void start() override;
+    void update() override;
+    void checkLevel(std::vector<std::string>& faults) const override;
+
+private:
+    Routine smuzAudioDown();
+    Routine smuzAudioUp();
+    Routine killRoutine();
+    void catchPlayer(PlayerSystem& ps);
+    PlayerSystem* playerSystem() const;
+    float normalSpeed() const;
+    float runSpeed() const;
+    void setSpeed(float s);
+    void trigger(const char* name);
+    void resetTriggers(std::initializer_list<const char*> names);
+};
+
+}  // namespace ah
