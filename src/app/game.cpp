@@ -107,6 +107,7 @@ bool Game::start() {
     for (Entity* e : app->build(w)) w.dontDestroyOnLoad(*e);
 
     installSceneTable(w, buildTable());
+    if (m_options.onStarted) m_options.onStarted(*this);
     return true;
 }
 

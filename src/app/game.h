@@ -15,6 +15,8 @@
 
 namespace ah {
 
+class Game;
+
 struct GameOptions {
     std::filesystem::path root;     // where levels/ and assets/ are
     std::filesystem::path dataDir;  // the key-value store's directory
@@ -22,7 +24,10 @@ struct GameOptions {
     std::filesystem::path levelFile;  // start this level instead of scene 0
     std::optional<uint64_t> seed;
     double frameTime = 1.0 / 60.0;  // headless frame time
-    bool headless = true;
+    bool headless = true;  // no sound device (and, in the program, no window)
+    // Runs at the end of a successful start(): the window shell attaches its
+    // renderer and UI to a game it does not create itself (scenarios).
+    std::function<void(Game&)> onStarted;
 };
 
 // The folder holding levels/ and assets/: $AH_ROOT, else the source tree the

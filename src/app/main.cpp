@@ -9,6 +9,7 @@
 
 #include "app/game.h"
 #include "app/scenario.h"
+#include "app/window/window_runner.h"
 #include "platform/core/log.h"
 #include "platform/level/level.h"
 
@@ -16,7 +17,8 @@ namespace {
 
 const char* kUsage = R"(usage: afterhours [options]
   --headless            no window, no audio device; fixed frame time
-  --seconds N           headless: simulate N seconds, then quit (default 10)
+  --seconds N           headless: simulate N seconds, then quit (default 10);
+                        window: quit after N seconds of real time (default: run until closed)
   --scenario FILE       run a scenario; exit code 0 when every expectation held
   --check-level FILE    report every authoring fault of a level file
   --level FILE          start this level file instead of the menu
@@ -26,8 +28,10 @@ const char* kUsage = R"(usage: afterhours [options]
   --events FILE         append the run's analytics events as JSON lines
   --dt S                headless frame time in seconds (default 1/60)
   --root DIR            folder holding levels/ and assets/
-  --window              run a scenario in a window
-  --touch               desktop build in the touch controller mode
+  --window              run a scenario in a window (the screenshot command needs it)
+  --touch               desktop build in the touch controller mode (the mouse is a finger)
+  --fullscreen          window: cover the desktop
+  --quality N           window: render quality preset for the run
 )";
 
 bool takeValue(int& i, int argc, char** argv, std::string& out) {
@@ -47,19 +51,22 @@ int main(int argc, char** argv) {
     std::string scenario, checkLevelFile;
     double seconds = 10.0;
     bool headless = false;
+    bool windowScenario = false;
+    WindowOptions wopt;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i], v;
         if (a == "--headless") headless = true;
-        else if (a == "--window") headless = false;
-        else if (a == "--touch") {
-        } else if (a == "--help" || a == "-h") {
+        else if (a == "--window") headless = false, windowScenario = true;
+        else if (a == "--touch") wopt.touch = true;
+        else if (a == "--fullscreen") wopt.fullscreen = true;
+        else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
         } else if (a == "--seconds" || a == "--scenario" || a == "--check-level" || a == "--level" ||
-                   a == "--seed" || a == "--data-dir" || a == "--events" || a == "--dt" || a == "--root") {
+                   a == "--seed" || a == "--data-dir" || a == "--events" || a == "--dt" || a == "--root" || a == "--quality") {
             if (!takeValue(i, argc, argv, v)) return 2;
             try {
-                if (a == "--seconds") seconds = std::stod(v);
+                if (a == "--seconds") seconds = wopt.seconds = std::stod(v);
                 else if (a == "--scenario") scenario = v;
                 else if (a == "--check-level") checkLevelFile = v;
                 else if (a == "--level") opt.levelFile = v;
@@ -68,6 +75,7 @@ int main(int argc, char** argv) {
                 else if (a == "--events") opt.eventsFile = v;
                 else if (a == "--dt") opt.frameTime = std::stod(v);
                 else if (a == "--root") opt.root = v;
+                else if (a == "--quality") wopt.quality = std::stoi(v);
             } catch (const std::exception&) {
                 std::fprintf(stderr, "%s: not a valid value: %s\n", a.c_str(), v.c_str());
                 return 2;
@@ -101,18 +109,28 @@ int main(int argc, char** argv) {
             tmp = templ;
             opt.dataDir = tmp;
         }
-        opt.headless = true;  // the window runner arrives with the presentation layer
+        // Scenarios keep the silent audio back end in a window too, so clip
+        // times follow simulated time and a run stays deterministic.
+        opt.headless = true;
+        registerWindowScenarioCommands();
+        std::unique_ptr<WindowShell> shell;
+        if (windowScenario) {
+            shell = WindowShell::open(wopt);
+            if (!shell) return 2;
+            opt.onStarted = [&shell](Game& g) { shell->attach(g, false); };
+        }
         bool ok;
         {
             ScenarioRunner runner(opt, std::cout);
             ok = runner.parseFile(scenario) && runner.run();
         }
+        shell.reset();
         if (!tmp.empty()) std::filesystem::remove_all(tmp);
         return ok ? 0 : 1;
     }
 
+    if (!headless) return runWindowed(opt, wopt);
     opt.headless = true;
-    if (!headless) log::warn("the window runner is not built yet; running headless");
     Game game(opt);
     if (!game.start() || !game.loadFirstScene()) return 1;
     game.runHeadless(seconds);

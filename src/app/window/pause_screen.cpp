@@ -1,0 +1,85 @@
+#include "app/window/pause_screen.h"
+
+#include "platform/input/input.h"
+#include "platform/ui/ui_elements.h"
+#include "platform/ui/ui_renderer.h"
+#include "platform/ui/ui_system.h"
+
+namespace ah {
+
+namespace {
+
+Entity& element(World& w, const char* name, Entity& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec2 size) {
+    Entity& e = w.createEntity(name, &parent);
+    auto& r = e.addComponent<UiRect>();
+    r.anchorMin = anchorMin;
+    r.anchorMax = anchorMax;
+    r.anchoredPosition = pos;
+    r.sizeDelta = size;
+    return e;
+}
+
+UiText& label(World& w, Entity& parent, const char* text, int size) {
+    Entity& e = element(w, "Label", parent, {0, 0}, {1, 1}, {}, {});
+    auto& t = e.addComponent<UiText>();
+    t.text = text;
+    t.fontSize = size;
+    t.color = {0.92f, 0.92f, 0.95f, 1};
+    return t;
+}
+
+UiButton& button(World& w, Entity& parent, const char* name, const char* text, float y) {
+    Entity& e = element(w, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, {520, 110});
+    auto& img = e.addComponent<UiImage>();
+    img.shape = static_cast<int>(UiShape::RoundedRect);
+    img.cornerRadius = 24;
+    img.color = {0.16f, 0.17f, 0.22f, 0.95f};
+    auto& b = e.addComponent<UiButton>();
+    b.pressedColor = {0.7f, 0.7f, 0.75f, 1};
+    label(w, e, text, 48);
+    return b;
+}
+
+}  // namespace
+
+PauseScreen::PauseScreen() : m_world(std::make_unique<World>()) {
+    World& w = *m_world;
+    Entity& root = w.createEntity("PauseCanvas");
+    auto& canvas = root.addComponent<Canvas>();
+    canvas.referenceResolution = {1920, 1080};
+    canvas.sortOrder = 1000;
+
+    Entity& dim = element(w, "Dim", root, {0, 0}, {1, 1}, {}, {});
+    dim.addComponent<UiImage>().color = {0, 0, 0, 0.6f};
+
+    Entity& title = element(w, "Title", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 220}, {900, 160});
+    label(w, title, "Paused", 96);
+
+    m_resume = &button(w, root, "Resume", "Resume", 20);
+    m_mainMenu = &button(w, root, "MainMenu", "Main menu", -130);
+    m_resume->addListener([this] {
+        if (onResume) onResume();
+    });
+    m_mainMenu->addListener([this] {
+        if (onMainMenu) onMainMenu();
+    });
+}
+
+PauseScreen::~PauseScreen() = default;
+
+void PauseScreen::setScreenSize(int width, int height) {
+    if (auto* s = input(*m_world).scripted()) s->setScreenSize(width, height);
+}
+
+void PauseScreen::pointer(Vec2 position, bool down) {
+    if (auto* s = input(*m_world).scripted()) {
+        s->moveMouseTo(position);
+        s->setMouseButton(MouseButton::Left, down);
+    }
+}
+
+void PauseScreen::frame(double dt) { m_world->frame(dt); }
+
+void PauseScreen::draw(UiRenderer& ui, render::RenderServer& server) { ui.draw(*m_world, server); }
+
+}  // namespace ah

@@ -1,0 +1,51 @@
+// The pause screen of the window shell: "Paused", Resume and Main menu over
+// a dimmed frame.
+//
+// The game's world stands still while it shows (no frames run there), so the
+// screen lives in a small world of its own: a canvas with real UI buttons,
+// fed the mouse (or a finger) by the shell and drawn by the same UiRenderer
+// as the game's UI, on top of it.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/core/math.h"
+#include "platform/core/world.h"
+
+namespace ah {
+
+class UiButton;
+class UiRenderer;
+namespace render {
+class RenderServer;
+}
+
+class PauseScreen {
+public:
+    PauseScreen();
+    ~PauseScreen();
+
+    // What the buttons do; the shell points them at the game.
+    std::function<void()> onResume;
+    std::function<void()> onMainMenu;
+
+    void setScreenSize(int width, int height);
+    // Pointer in framebuffer pixels, origin bottom-left.
+    void pointer(Vec2 position, bool down);
+
+    // One frame of the screen's own world (button routing and tints).
+    void frame(double dt);
+    void draw(UiRenderer& ui, render::RenderServer& server);
+
+    World& world() { return *m_world; }
+    UiButton& resumeButton() { return *m_resume; }
+    UiButton& mainMenuButton() { return *m_mainMenu; }
+
+private:
+    std::unique_ptr<World> m_world;
+    UiButton* m_resume = nullptr;
+    UiButton* m_mainMenu = nullptr;
+};
+
+}  // namespace ah

@@ -1,0 +1,345 @@
+#include "app/window/window_runner.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/scenario.h"
+#include "app/window/sdl_input_backend.h"
+#include "platform/audio/audio_components.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/render/render_components.h"
+#include "platform/render/render_system.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui_renderer.h"
+#include "platform/ui/ui_system.h"
+
+namespace ah {
+
+namespace {
+
+// Left in an attached world: pumps the window's events in scenario runs
+// (where the runner, not the shell, drives the frames), and tells the shell
+// when the world goes so it never draws a world that no longer exists.
+class ShellPump final : public EngineSystem {
+public:
+    ShellPump(WindowShell& shell, bool pump) : m_shell(shell), m_pump(pump) {}
+    ~ShellPump() override { m_shell.worldGone(); }
+    void input(float) override {
+        if (m_pump) m_shell.pumpEvents();
+    }
+
+private:
+    WindowShell& m_shell;
+    bool m_pump;
+};
+
+}  // namespace
+
+void defaultReturnToMenu(Game& game) {
+    World& w = game.world();
+    tweens(w).killAll();
+    w.loadSceneNow(0);
+}
+
+std::unique_ptr<WindowShell> WindowShell::open(const WindowOptions& options) {
+    render::WindowConfig wc;
+    wc.width = std::max(options.width, 1);
+    wc.height = std::max(options.height, 1);
+    wc.fullscreen = options.fullscreen;
+    wc.hidden = options.hidden;
+    wc.vsync = options.vsync;
+    wc.resizable = true;
+    auto window = render::Window::create(wc);
+    if (!window) return nullptr;
+    return std::unique_ptr<WindowShell>(new WindowShell(options, std::move(window)));
+}
+
+WindowShell::WindowShell(const WindowOptions& options, std::unique_ptr<render::Window> window)
+    : m_options(options), m_window(std::move(window)) {
+    m_pause.onResume = [this] { closePauseMenu(); };
+    m_pause.onMainMenu = [this] {
+        closePauseMenu();
+        if (m_game && returnToMenu) returnToMenu(*m_game);
+    };
+}
+
+WindowShell::~WindowShell() { detach(); }
+
+void WindowShell::attach(Game& game, bool interactive) {
+    detach();
+    World& w = game.world();
+    m_game = &game;
+    m_interactive = interactive;
+    m_ui = std::make_unique<UiRenderer>();
+    RenderSystemConfig rc;
+    rc.assetRoot = game.options().root / "assets";
+    m_render = &w.addSystem<RenderSystem>(w, *m_window, rc);
+    m_render->setOverlayHook([this](render::RenderServer& s) { drawOverlay(s); });
+    w.addSystem<ShellPump>(*this, !interactive);
+    if (interactive) {
+        auto backend = std::make_unique<SdlInputBackend>(m_window->sdlWindow());
+        m_input = backend.get();
+        m_input->setMouseAsTouch(m_options.touch);
+        input(w).setBackend(std::move(backend));
+        // The mouse reaches the UI as finger 0 in touch mode, not twice.
+        if (m_options.touch) uiSystem(w).setMousePointerEnabled(false);
+    }
+    if (m_options.quality) renderSettings(w).setQualityLevel(*m_options.quality);
+    updateScreenSize();
+}
+
+void WindowShell::detach() {
+    if (!m_game) return;
+    if (m_render) {
+        m_render->setOverlayHook({});
+        if (m_ui) m_ui->release(m_render->server());
+    }
+    worldGone();
+}
+
+void WindowShell::worldGone() {
+    m_game = nullptr;
+    m_render = nullptr;
+    m_input = nullptr;
+    m_ui.reset();
+    m_pauseMenu = false;
+    m_backgrounded = false;
+}
+
+bool WindowShell::pauseAllowed() const { return m_game && m_game->world().currentSceneIndex() != 0; }
+
+void WindowShell::updateScreenSize() {
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    m_window->drawableSize(dw, dh);
+    SDL_GetWindowSize(m_window->sdlWindow(), &ww, &wh);
+    if (dw <= 0 || dh <= 0) return;  // minimised
+    if (m_input) m_input->setScreenSize(dw, dh, ww, wh);
+    if (m_game)
+        if (auto* s = input(m_game->world()).scripted()) s->setScreenSize(dw, dh);
+    m_pause.setScreenSize(dw, dh);
+}
+
+void WindowShell::drawOverlay(render::RenderServer& server) {
+    if (!m_ui || !m_game) return;
+    m_ui->draw(m_game->world(), server);
+    if (m_pauseMenu) m_pause.draw(*m_ui, server);
+}
+
+void WindowShell::refreshPause() {
+    if (!m_game) return;
+    World& w = m_game->world();
+    bool want = m_backgrounded || m_pauseMenu;
+    if (w.paused() == want) return;
+    w.setPaused(want);
+    audio(w).setApplicationPaused(want);
+    if (want) {
+        m_game->flush();
+    } else if (m_input) {
+        m_input->discardMotion();  // what the mouse did meanwhile is not a look
+    }
+}
+
+void WindowShell::setBackgrounded(bool backgrounded) {
+    if (m_backgrounded == backgrounded) return;
+    m_backgrounded = backgrounded;
+    if (backgrounded && m_input) m_input->releaseAll();
+    log::info(backgrounded ? "window: in the background; the game pauses" : "window: back in front; the game resumes");
+    refreshPause();
+    if (!backgrounded && m_input && !m_pauseMenu) m_input->reapplyCursor();
+}
+
+void WindowShell::openPauseMenu() {
+    if (m_pauseMenu || !m_game) return;
+    m_pauseMenu = true;
+    m_pauseMouseDown = false;
+    refreshPause();
+    // The menu needs a free, visible pointer; the game's own settings come
+    // back on resume.
+    if (m_input) m_input->freeCursor();
+}
+
+void WindowShell::closePauseMenu() {
+    if (!m_pauseMenu) return;
+    m_pauseMenu = false;
+    m_pause.pointer({}, false);
+    refreshPause();
+    if (m_input) m_input->reapplyCursor();
+}
+
+void WindowShell::handleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            m_closeRequested = true;
+            if (m_game) m_game->world().quit();
+            return;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    m_closeRequested = true;
+                    if (m_game) m_game->world().quit();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    updateScreenSize();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (m_interactive) setBackgrounded(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (m_interactive) setBackgrounded(m_minimised);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    m_minimised = true;
+                    if (m_interactive) setBackgrounded(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    m_minimised = false;
+                    updateScreenSize();
+                    break;
+                default:
+                    break;
+            }
+            return;
+        // Mobile lifecycle: the app goes behind another one.
+        case SDL_APP_WILLENTERBACKGROUND:
+            if (m_interactive) setBackgrounded(true);
+            return;
+        case SDL_APP_DIDENTERFOREGROUND:
+            if (m_interactive) setBackgrounded(false);
+            return;
+        default:
+            break;
+    }
+    if (!m_interactive) return;  // scenario runs take scripted input only
+
+    bool pauseKey = (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) ||
+                    (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_START);
+    if (pauseKey) {
+        if (m_pauseMenu) closePauseMenu();
+        else if (pauseAllowed()) openPauseMenu();
+    }
+    if (m_pauseMenu) {
+        // The pointer belongs to the pause screen; keys still reach the game
+        // back end so that nothing stays held after a release.
+        int ww = 1, wh = 1, dw = 1, dh = 1;
+        SDL_GetWindowSize(m_window->sdlWindow(), &ww, &wh);
+        m_window->drawableSize(dw, dh);
+        float sx = static_cast<float>(dw) / static_cast<float>(std::max(ww, 1));
+        float sy = static_cast<float>(dh) / static_cast<float>(std::max(wh, 1));
+        const float h = static_cast<float>(dh);
+        switch (e.type) {
+            case SDL_MOUSEMOTION:
+                m_pause.pointer({e.motion.x * sx, h - e.motion.y * sy}, m_pauseMouseDown);
+                return;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button != SDL_BUTTON_LEFT) return;
+                m_pauseMouseDown = e.type == SDL_MOUSEBUTTONDOWN;
+                m_pause.pointer({e.button.x * sx, h - e.button.y * sy}, m_pauseMouseDown);
+                return;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION:
+                if (e.type != SDL_FINGERMOTION) m_pauseMouseDown = e.type == SDL_FINGERDOWN;
+                m_pause.pointer({e.tfinger.x * dw, (1.0f - e.tfinger.y) * dh}, m_pauseMouseDown);
+                return;
+            default:
+                break;
+        }
+    }
+    if (m_input) m_input->handleEvent(e);
+}
+
+void WindowShell::pumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleEvent(e);
+}
+
+void WindowShell::renderPaused(double dt) {
+    if (m_pauseMenu) m_pause.frame(dt);
+    if (m_render) m_render->renderNow();
+}
+
+uint64_t WindowShell::run() {
+    if (!m_game) return 0;
+    World& w = m_game->world();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const Uint64 start = SDL_GetPerformanceCounter();
+    Uint64 last = start;
+    uint64_t frames = 0;
+    double simulated = 0;
+    while (!m_closeRequested && !w.quitRequested()) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = frames == 0 ? w.fixedFrameTime() : static_cast<double>(now - last) / freq;
+        last = now;
+        dt = std::clamp(dt, 1e-4, m_options.maxFrameTime);
+        pumpEvents();
+        if (m_closeRequested || !m_game) break;
+        if (w.paused()) {
+            if (m_pauseMenu) {
+                renderPaused(dt);
+            } else {
+                // In the background: nothing moves, so redraw rarely.
+                SDL_WaitEventTimeout(nullptr, 100);
+                if (!m_minimised) renderPaused(dt);
+            }
+        } else {
+            if (m_input) m_input->setFrameTime(static_cast<float>(dt));
+            w.frame(dt);
+            ++frames;
+            simulated += dt;
+        }
+        if (m_options.seconds > 0 && static_cast<double>(now - start) / freq >= m_options.seconds) break;
+    }
+    double real = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
+    if (real > 0 && frames > 0)
+        log::info("window: ", frames, " frames in ", real, " s (", static_cast<double>(frames) / real, " fps)");
+    return frames;
+}
+
+int runWindowed(GameOptions options, const WindowOptions& windowOptions) {
+    options.headless = false;
+    auto shell = WindowShell::open(windowOptions);
+    if (!shell) {
+        log::error("window: cannot open a window; try --headless");
+        return 1;
+    }
+    int rc = 0;
+    {
+        Game game(options);
+        if (!game.start()) return 1;
+        shell->attach(game, true);
+        if (!game.loadFirstScene()) rc = 1;
+        else shell->run();
+        game.flush();  // quitting keeps what the player changed
+        shell->detach();
+    }
+    return rc;
+}
+
+void registerWindowScenarioCommands() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    ScenarioRunner::addCommand("screenshot", {1, 1, false, [](ScenarioRunner& r, const ScenarioLine& l) {
+        auto* rs = r.world().system<RenderSystem>();
+        if (!rs) {
+            r.fail(l, "screenshot needs a window: run the scenario with --window");
+            return true;
+        }
+        std::string file = l.args[0];
+        if (file.size() >= 2 && file.front() == '"' && file.back() == '"') file = file.substr(1, file.size() - 2);
+        std::filesystem::path p = file;
+        std::error_code ec;
+        if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+        rs->requestScreenshot(p.string());
+        rs->renderNow();
+        if (rs->lastScreenshotOk()) r.pass();
+        else r.fail(l, "could not write the screenshot " + p.string());
+        return true;
+    }});
+}
+
+}  // namespace ah

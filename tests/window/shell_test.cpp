@@ -1,0 +1,179 @@
+// The window shell around the real game: application events pause it, the
+// pause screen leads back to the menu, scenarios take screenshots.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/scenario.h"
+#include "app/window/window_runner.h"
+#include "platform/store/store_system.h"
+#include "platform/ui/ui_elements.h"
+#include "sdl_fixture.h"
+
+using namespace ah;
+namespace fs = std::filesystem;
+using ah::test::keyEvent;
+using ah::test::windowEvent;
+
+namespace {
+
+const fs::path kRoom = fs::path(AH_SOURCE_DIR) / "tests/window/fixtures/room.json";
+
+class ShellTest : public ah::test::SdlTest {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("ah_window_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        WindowOptions wo;
+        wo.hidden = true;
+        wo.vsync = false;
+        shell = WindowShell::open(wo);
+        ASSERT_NE(shell, nullptr);
+    }
+    void TearDown() override {
+        game.reset();  // the world goes before the window
+        shell.reset();
+        fs::remove_all(dir);
+    }
+    void startGame() {
+        GameOptions o;
+        o.dataDir = dir;
+        game = std::make_unique<Game>(o);
+        ASSERT_TRUE(game->start());
+        shell->attach(*game, true);
+        ASSERT_TRUE(game->loadFirstScene());
+    }
+    void send(SDL_Event e) {
+        deliver(e, [this](const SDL_Event& got) { shell->handleEvent(got); });
+    }
+
+    fs::path dir;
+    std::unique_ptr<WindowShell> shell;
+    std::unique_ptr<Game> game;
+};
+
+TEST_F(ShellTest, FocusLossAndMinimisingPauseTheGameAndFlushTheStore) {
+    startGame();
+    World& w = game->world();
+    w.frame(1.0 / 60);
+    double before = w.time().time;
+    ASSERT_NE(w.system<StoreSystem>(), nullptr);
+    w.system<StoreSystem>()->store().setFloat("probe", 0.25f);
+
+    send(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_TRUE(w.paused());
+    EXPECT_FLOAT_EQ(KeyValueStore(dir).getFloat("probe"), 0.25f) << "the store was flushed";
+    w.frame(1.0 / 60);
+    EXPECT_EQ(w.time().time, before) << "simulated time stands still";
+
+    send(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_FALSE(w.paused());
+
+    // Minimised, focus coming back alone does not resume; restoring does.
+    send(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    send(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_TRUE(w.paused());
+    send(windowEvent(SDL_WINDOWEVENT_RESTORED));
+    send(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_FALSE(w.paused());
+}
+
+TEST_F(ShellTest, EscapeOpensThePauseScreenInALevelAndMainMenuReturnsToSceneZero) {
+    startGame();
+    World& w = game->world();
+    send(keyEvent(SDL_SCANCODE_ESCAPE, true));
+    send(keyEvent(SDL_SCANCODE_ESCAPE, false));
+    EXPECT_FALSE(shell->pauseMenuOpen()) << "the menu scene has no pause screen";
+
+    ASSERT_TRUE(game->loadLevelFile(kRoom));
+    ASSERT_NE(w.currentSceneIndex(), 0);
+    send(keyEvent(SDL_SCANCODE_ESCAPE, true));
+    EXPECT_TRUE(shell->pauseMenuOpen());
+    EXPECT_TRUE(w.paused());
+    // Focus coming and going under the pause screen leaves it paused.
+    send(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    send(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_TRUE(w.paused());
+
+    shell->pauseScreen().resumeButton().Click();
+    EXPECT_FALSE(shell->pauseMenuOpen());
+    EXPECT_FALSE(w.paused());
+
+    send(keyEvent(SDL_SCANCODE_ESCAPE, false));
+    send(keyEvent(SDL_SCANCODE_ESCAPE, true));
+    ASSERT_TRUE(shell->pauseMenuOpen());
+    int loads = w.sceneLoadCount();
+    shell->pauseScreen().mainMenuButton().Click();
+    EXPECT_FALSE(w.paused());
+    EXPECT_EQ(w.currentSceneIndex(), 0);
+    EXPECT_EQ(w.sceneLoadCount(), loads + 1);
+}
+
+TEST_F(ShellTest, ThePauseScreenTakesAClickAtItsButton) {
+    startGame();
+    ASSERT_TRUE(game->loadLevelFile(kRoom));
+    shell->openPauseMenu();
+    // Resume sits just above the centre of a 1280x720 window (1920x1080
+    // reference, scaled by 2/3): window y 360 - 20 * 2/3.
+    auto click = [&](Uint32 type) {
+        SDL_Event b{};
+        b.type = type;
+        b.button.button = SDL_BUTTON_LEFT;
+        b.button.x = 640;
+        b.button.y = 347;
+        send(b);
+        shell->pauseScreen().frame(1.0 / 60);
+    };
+    click(SDL_MOUSEBUTTONDOWN);
+    click(SDL_MOUSEBUTTONUP);
+    EXPECT_FALSE(shell->pauseMenuOpen());
+    EXPECT_FALSE(game->world().paused());
+}
+
+TEST_F(ShellTest, WindowCloseEndsTheRun) {
+    startGame();
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    ASSERT_GE(SDL_PushEvent(&q), 0);
+    shell->run();  // returns at the close instead of running on
+    EXPECT_TRUE(shell->closeRequested());
+    EXPECT_TRUE(game->world().quitRequested());
+}
+
+std::string runScenario(const std::string& text, WindowShell* shell, const fs::path& dir, int& failed) {
+    registerWindowScenarioCommands();
+    GameOptions o;
+    o.dataDir = dir;
+    if (shell) o.onStarted = [shell](Game& g) { shell->attach(g, false); };
+    std::ostringstream out;
+    {
+        ScenarioRunner runner(o, out);
+        EXPECT_TRUE(runner.parse(text, "shot.scn")) << out.str();
+        runner.run();
+        failed = runner.failed();
+    }
+    return out.str();
+}
+
+TEST_F(ShellTest, ScreenshotWritesAPngInAWindowAndFailsHeadless) {
+    fs::path png = dir / "shots/menu.png";
+    std::string scn = "level 0\nframes 2\nscreenshot \"" + png.string() + "\"\n";
+    int failed = -1;
+    std::string out = runScenario(scn, nullptr, dir, failed);
+    EXPECT_EQ(failed, 1);
+    EXPECT_NE(out.find("shot.scn:3: screenshot needs a window"), std::string::npos) << out;
+
+    out = runScenario(scn, shell.get(), dir, failed);
+    EXPECT_EQ(failed, 0) << out;
+    ASSERT_TRUE(fs::exists(png));
+    std::ifstream f(png, std::ios::binary);
+    char sig[8] = {};
+    f.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+    EXPECT_EQ(shell->game(), nullptr) << "the shell let go of the scenario's game with its world";
+}
+
+}  // namespace
