@@ -24,6 +24,8 @@ void emptyHandleTouched(std::string_view type) { log::warn("empty handle touched
 
 // --- Transform ---------------------------------------------------------------
 
+uint64_t Transform::latestVersion() { return g_transformVersion; }
+
 Transform* Transform::parent() const {
     Entity* p = m_entity->parent();
     return p ? &p->transform() : nullptr;

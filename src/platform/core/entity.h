@@ -68,6 +68,9 @@ public:
     void lookAt(Vec3 target, Vec3 up = Vec3::up());
 
     uint64_t version() const { return m_version; }
+    // The newest version handed out to any transform: unchanged means that
+    // no transform anywhere has moved since it was last read.
+    static uint64_t latestVersion();
 
 private:
     friend class Entity;

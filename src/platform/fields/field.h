@@ -121,6 +121,18 @@ bool fromJson(const Json& j, Vec3& out, std::string& err);
 bool fromJson(const Json& j, Vec4& out, std::string& err);
 bool fromJson(const Json& j, Color& out, std::string& err);
 bool fromJson(const Json& j, Quat& out, std::string& err);
+// A raw JSON value passes through unchanged.
+template <class J>
+    requires std::is_same_v<J, Json>
+Json toJson(const J& v) {
+    return v;
+}
+template <class J>
+    requires std::is_same_v<J, Json>
+bool fromJson(const Json& j, J& out, std::string&) {
+    out = j;
+    return true;
+}
 Json toJson(bool v);
 Json toJson(int v);
 Json toJson(float v);

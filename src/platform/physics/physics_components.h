@@ -123,7 +123,7 @@ private:
         const Transform* transform;
         uint64_t seen;
         Collider* collider;
-    };
+};
     std::vector<Watch> m_watch;
     std::vector<Rigidbody*> m_bodies;
     std::vector<Collider*> m_pending;    // to build or re-attach
@@ -133,6 +133,7 @@ private:
     std::vector<CharacterController*> m_controllers;
     std::vector<TriggerEvent> m_events;  // the last step's, delivered in physicsCallbacks
     std::vector<RaycastHit> m_hits;
+    uint64_t m_syncedVersion = 0;  // Transform::latestVersion() at the last full sync
 };
 
 // The world's physics system, created with the default config on first use.

@@ -312,6 +312,8 @@ void PhysicsSystem::buildController(CharacterController& cc) {
 
 void PhysicsSystem::syncTransforms() {
     buildPending();
+    // Most queries come when nothing has moved since the last one.
+    if (Transform::latestVersion() == m_syncedVersion) return;
     for (Rigidbody* b : m_bodies) {
         const Transform& t = b->transform();
         if (t.version() == b->m_seenVersion || !b->m_id.valid()) continue;
@@ -330,6 +332,7 @@ void PhysicsSystem::syncTransforms() {
         pushCollider(*c);
         if (i < m_watch.size() && m_watch[i].collider != c) --i;
     }
+    m_syncedVersion = Transform::latestVersion();
 }
 
 void PhysicsSystem::watch(Collider& c) {
