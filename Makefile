@@ -27,6 +27,7 @@ asan:
 
 bench: build
 	$(BUILD)/bench/ah_bench
+	$(BUILD)/bench/bench_physics
 
 clean:
 	rm -rf build
