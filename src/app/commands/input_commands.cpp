@@ -1,8 +1,242 @@
+// Scenario commands that drive the player as a person would: held axes and
+// keys, touches, turning to look at an object, teleporting, and walking to an
+// object along the navigation mesh.
+#include <cmath>
+#include <sstream>
+
 #include "app/commands/commands.h"
 #include "app/scenario.h"
+#include "platform/input/input.h"
+#include "platform/nav/nav_components.h"
+#include "platform/physics/physics_components.h"
+#include "player/movement.h"
 
 namespace ah {
 
-void registerInputCommands() {}
+namespace {
+
+bool number(const std::string& t, float& out) {
+    if (t.empty()) return false;
+    char* end = nullptr;
+    out = std::strtof(t.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(out);
+}
+
+std::string unquote(const std::string& t) {
+    if (t.size() >= 2 && t.front() == '"' && t.back() == '"') return t.substr(1, t.size() - 2);
+    return t;
+}
+
+ScriptedInput* scriptedInput(ScenarioRunner& r, const ScenarioLine& l) {
+    ScriptedInput* s = input(r.world()).scripted();
+    if (!s) r.fail(l, l.command + " needs the scripted input back end");
+    return s;
+}
+
+// "@Path" to its entity, failing the line when it is not there.
+Entity* entityArg(ScenarioRunner& r, const ScenarioLine& l, const std::string& token) {
+    if (token.size() < 2 || token[0] != '@') {
+        r.fail(l, l.command + " takes an @Path");
+        return nullptr;
+    }
+    Entity* e = r.world().findPath(token.substr(1));
+    if (!e) r.fail(l, "no object at '" + token.substr(1) + "'");
+    return e;
+}
+
+Movement* playerMovement(ScenarioRunner& r, const ScenarioLine& l) {
+    Movement* m = r.world().findComponent<Movement>();
+    if (!m) r.fail(l, "no active Movement in the scene");
+    return m;
+}
+
+// Movement adds its start turn at Start: run the first frame before turning
+// the player so that the turn is not added on top of ours.
+void ensureStarted(ScenarioRunner& r, Movement& m) {
+    if (!m.hasStarted()) r.frame();
+}
+
+// Where a look lands on an object: the middle of its first solid collider,
+// else its position.
+Vec3 aimPoint(Entity& e) {
+    for (Collider* c : e.getComponents<Collider>())
+        if (!c->isTrigger && !dynamic_cast<CharacterController*>(c)) return e.transform().transformPoint(c->center);
+    return e.transform().position();
+}
+
+float flatDistance(Vec3 a, Vec3 b) {
+    float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+// "(x, y, z)" or three numbers from args[from].
+bool pointArgs(const ScenarioLine& l, size_t from, Vec3& out) {
+    if (l.args.size() == from + 1) {
+        Json v;
+        std::string err;
+        if (!ScenarioRunner::parseValue(l.args[from], v, err) || !v.is_array() || v.size() != 3) return false;
+        for (auto& x : v)
+            if (!x.is_number()) return false;
+        out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+        return true;
+    }
+    if (l.args.size() != from + 3) return false;
+    return number(l.args[from], out.x) && number(l.args[from + 1], out.y) && number(l.args[from + 2], out.z);
+}
+
+constexpr float kGoToReach = 1.5f;    // units, across the floor
+constexpr float kCornerReached = 0.3f;
+
+bool goTo(ScenarioRunner& r, const ScenarioLine& l) {
+    Entity* target = entityArg(r, l, l.args[0]);
+    if (!target) return true;
+    float limit = 60;
+    if (l.args.size() == 3) {
+        if (l.args[1] != "within" || !number(l.args[2], limit) || limit < 0) {
+            r.fail(l, "go-to takes @Path [within SECONDS]");
+            return true;
+        }
+    } else if (l.args.size() != 1) {
+        r.fail(l, "go-to takes @Path [within SECONDS]");
+        return true;
+    }
+    ScriptedInput* in = scriptedInput(r, l);
+    Movement* m = playerMovement(r, l);
+    if (!in || !m) return true;
+    if (m->controllerMode != ControllerMode::PC) {
+        r.fail(l, "go-to drives the keyboard axes; the player is in the touch mode");
+        return true;
+    }
+    ensureStarted(r, *m);
+
+    NavSystem& nav = navigation(r.world());
+    Handle<Entity> goal(target);
+    Handle<Movement> player(m);
+    double dt = r.world().fixedFrameTime();
+    auto maxFrames = static_cast<int>(std::ceil(limit / dt - 1e-6));
+    std::string why = "no path to it";
+    bool reached = false;
+    for (int i = 0; i <= maxFrames; ++i) {
+        if (!goal || !player) {
+            why = goal ? "the player is gone" : "the object is gone";
+            break;
+        }
+        Vec3 from = player->transform().position();
+        Vec3 to = goal->transform().position();
+        if (flatDistance(from, to) <= kGoToReach) {
+            reached = true;
+            break;
+        }
+        Vec3 onMesh;
+        if (!nav.samplePosition(to, 5.0f, onMesh)) {
+            why = "the object is not near the navigation mesh";
+            break;
+        }
+        nav::NavPath path = nav.calculatePath(from, onMesh);
+        if (path.status == nav::PathStatus::None || path.corners.empty()) {
+            why = "no path from the player to it";
+            break;
+        }
+        const Vec3* next = nullptr;
+        for (const Vec3& c : path.corners)
+            if (flatDistance(c, from) > kCornerReached) {
+                next = &c;
+                break;
+            }
+        if (!next) {
+            std::ostringstream s;
+            s << "the navigation mesh ends " << flatDistance(from, to) << " units from it";
+            why = s.str();
+            break;
+        }
+        if (i == maxFrames) {
+            std::ostringstream s;
+            s << "did not arrive within " << limit << " s (" << flatDistance(from, to) << " units left)";
+            why = s.str();
+            break;
+        }
+        // Turn towards the next corner and push forward, as a player would
+        // with the mouse and W.
+        float parentYaw = 0;
+        if (Transform* p = player->transform().parent()) parentYaw = p->eulerAngles().y;
+        player->Look.x = std::atan2(next->x - from.x, next->z - from.z) * kRadToDeg - parentYaw;
+        in->setAxis("Vertical", 1);
+        in->setAxis("Horizontal", 0);
+        r.frame();
+    }
+    in->clearAxis("Vertical");
+    in->clearAxis("Horizontal");
+    if (reached) r.pass();
+    else r.fail(l, "go-to " + l.args[0] + ": " + why);
+    return true;
+}
+
+}  // namespace
+
+void registerInputCommands() {
+    auto add = ScenarioRunner::addCommand;
+
+    add("axis", {2, 2, false, [](ScenarioRunner& r, const ScenarioLine& l) {
+                     float v;
+                     if (!number(l.args[1], v)) {
+                         r.fail(l, "axis takes NAME VALUE");
+                         return true;
+                     }
+                     if (ScriptedInput* in = scriptedInput(r, l)) in->setAxis(unquote(l.args[0]), v);
+                     return true;
+                 }});
+
+    add("key", {2, 2, false, [](ScenarioRunner& r, const ScenarioLine& l) {
+                    auto key = keyFromName(unquote(l.args[0]));
+                    if (!key) {
+                        r.fail(l, "unknown key '" + l.args[0] + "'");
+                        return true;
+                    }
+                    if (l.args[1] != "down" && l.args[1] != "up") {
+                        r.fail(l, "key takes NAME down|up");
+                        return true;
+                    }
+                    if (ScriptedInput* in = scriptedInput(r, l)) in->setKey(*key, l.args[1] == "down");
+                    return true;
+                }});
+
+    add("touch", {4, 6, false, [](ScenarioRunner& r, const ScenarioLine& l) {
+                      float finger, x, y, dx = 0, dy = 0;
+                      auto phase = touchPhaseFromName(l.args[1]);
+                      bool ok = number(l.args[0], finger) && finger == std::floor(finger) && phase &&
+                                number(l.args[2], x) && number(l.args[3], y);
+                      if (ok && l.args.size() >= 5) ok = number(l.args[4], dx);
+                      if (ok && l.args.size() == 6) ok = number(l.args[5], dy);
+                      if (!ok || l.args.size() == 5) {
+                          r.fail(l, "touch takes FINGER PHASE X Y [DX DY]");
+                          return true;
+                      }
+                      if (ScriptedInput* in = scriptedInput(r, l))
+                          in->setTouch(static_cast<int>(finger), *phase, {x, y}, {dx, dy});
+                      return true;
+                  }});
+
+    add("look-at", {1, 1, false, [](ScenarioRunner& r, const ScenarioLine& l) {
+                        Entity* target = entityArg(r, l, l.args[0]);
+                        Movement* m = target ? playerMovement(r, l) : nullptr;
+                        if (!m) return true;
+                        ensureStarted(r, *m);
+                        m->lookAtPoint(aimPoint(*target));
+                        return true;
+                    }});
+
+    add("teleport", {2, 4, false, [](ScenarioRunner& r, const ScenarioLine& l) {
+                         Vec3 p;
+                         if (!pointArgs(l, 1, p)) {
+                             r.fail(l, "teleport takes @Path X Y Z");
+                             return true;
+                         }
+                         // The controller, a body or an agent starts its next move from here.
+                         if (Entity* e = entityArg(r, l, l.args[0])) e->transform().setPosition(p);
+                         return true;
+                     }});
+
+    add("go-to", {1, 3, false, goTo});
+}
 
 }  // namespace ah
