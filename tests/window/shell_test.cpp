@@ -9,6 +9,7 @@
 
 #include "app/scenario.h"
 #include "app/window/window_runner.h"
+#include "platform/render/render_system.h"
 #include "platform/store/store_system.h"
 #include "platform/ui/ui_elements.h"
 #include "sdl_fixture.h"
@@ -131,6 +132,30 @@ TEST_F(ShellTest, ThePauseScreenTakesAClickAtItsButton) {
     click(SDL_MOUSEBUTTONUP);
     EXPECT_FALSE(shell->pauseMenuOpen());
     EXPECT_FALSE(game->world().paused());
+}
+
+TEST_F(ShellTest, ThePauseScreenShowsWhileTheWorldStandsStill) {
+    startGame();
+    ASSERT_TRUE(game->loadLevelFile(kRoom));
+    RenderSystem* rs = shell->renderSystem();
+    ASSERT_NE(rs, nullptr);
+    auto frameAt = [&](int x, int yFromTop) {
+        rs->requestCapture();
+        rs->renderNow();
+        const render::Image& img = rs->capturedFrame();
+        const uint8_t* p = &img.pixels[(size_t(yFromTop) * size_t(img.width) + size_t(x)) * 4];
+        return int(p[0]) + int(p[1]) + int(p[2]);
+    };
+    int buttonBefore = frameAt(640, 347);
+    shell->openPauseMenu();
+    shell->pauseScreen().frame(1.0 / 60);
+    int button = frameAt(640, 347), dim = frameAt(40, 40);
+    if (const char* keep = std::getenv("AH_PAUSE_SHOT")) {
+        rs->requestScreenshot(keep);
+        rs->renderNow();
+    }
+    EXPECT_GT(button, buttonBefore + 60) << "the Resume button is drawn at the centre";
+    EXPECT_LT(dim, button);
 }
 
 TEST_F(ShellTest, WindowCloseEndsTheRun) {

@@ -10,6 +10,7 @@
 #include "platform/input/input.h"
 #include "platform/render/render_components.h"
 #include "platform/render/render_system.h"
+#include "platform/services/link_opener.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_renderer.h"
 #include "platform/ui/ui_system.h"
@@ -84,6 +85,11 @@ void WindowShell::attach(Game& game, bool interactive) {
         input(w).setBackend(std::move(backend));
         // The mouse reaches the UI as finger 0 in touch mode, not twice.
         if (m_options.touch) uiSystem(w).setMousePointerEnabled(false);
+        // Links go to the platform's URL handler as data (SDL starts the
+        // desktop's opener directly, no shell in between).
+        links(w).setOpener([](const std::string& url) {
+            if (SDL_OpenURL(url.c_str()) != 0) log::warn("window: cannot open ", url, ": ", SDL_GetError());
+        });
     }
     if (m_options.quality) renderSettings(w).setQualityLevel(*m_options.quality);
     updateScreenSize();
