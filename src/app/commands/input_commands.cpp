@@ -1,6 +1,6 @@
 // Scenario commands that drive the player as a person would: held axes and
 // keys, touches, turning to look at an object, teleporting, and walking to an
-// object along the navigation mesh.
+// object along the navigation mesh; and a check of what the camera looks at.
 #include <cmath>
 #include <sstream>
 
@@ -84,6 +84,7 @@ bool pointArgs(const ScenarioLine& l, size_t from, Vec3& out) {
     return number(l.args[from], out.x) && number(l.args[from + 1], out.y) && number(l.args[from + 2], out.z);
 }
 
+constexpr float kViewRay = 100.0f;   // units
 constexpr float kGoToReach = 1.5f;    // units, across the floor
 constexpr float kCornerReached = 0.3f;
 
@@ -237,6 +238,30 @@ void registerInputCommands() {
                      }});
 
     add("go-to", {1, 3, false, goTo});
+
+    add("expect-in-view", {1, 1, false, [](ScenarioRunner& r, const ScenarioLine& l) {
+                               Entity* target = entityArg(r, l, l.args[0]);
+                               Movement* m = target ? playerMovement(r, l) : nullptr;
+                               if (!m) return true;
+                               Entity* cam = m->CameraHolder.get();
+                               if (!cam) {
+                                   r.fail(l, "the player has no CameraHolder");
+                                   return true;
+                               }
+                               RayHit hit;
+                               Transform& t = cam->transform();
+                               if (!raycast(r.world(), t.position(), t.forward(), kViewRay, hit)) {
+                                   r.fail(l, "expectation failed: the camera's centre ray hits nothing");
+                                   return true;
+                               }
+                               for (Entity* e = hit.entity; e; e = e->parent())
+                                   if (e == target) {
+                                       r.pass();
+                                       return true;
+                                   }
+                               r.fail(l, "expectation failed: the camera's centre ray hits " + hit.entity->path());
+                               return true;
+                           }});
 }
 
 }  // namespace ah
