@@ -70,6 +70,9 @@ struct MovementTest : ::testing::Test {
 
     void SetUp() override {
         registerAllComponents();
+        AudioSystemConfig audioConfig;  // null back end; clips from the source tree
+        audioConfig.assetRoot = fs::path(AH_SOURCE_DIR) / "assets";
+        configureAudio(world, audioConfig);
         dir = fs::temp_directory_path() / ("ah_movement_" + std::to_string(::getpid()));
         fs::create_directories(dir);
         std::ofstream(dir / "level.json") << kLevel;
