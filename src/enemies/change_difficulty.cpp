@@ -1,5 +1,6 @@
 #include "enemies/change_difficulty.h"
 
+#include "enemies/character_death_system.h"
 #include "enemies/monster_system.h"
 #include "platform/core/log.h"
 #include "platform/render/render_components.h"
@@ -21,15 +22,7 @@ void ChangeDifficulty::describe(FieldVisitor& v) {
 }
 
 void ChangeDifficulty::setLives(float lives) {
-    Component* c = _characterDeathSystem.get();
-    if (!c) {
-        log::warn("ChangeDifficulty on '", entity().path(), "': no death system to take ", lives, " lives");
-        return;
-    }
-    std::string err;
-    bool found = withField(*c, "_deathCount", [&](Field& f) { f.write(lives, nullptr, err); });
-    if (!found || !err.empty())
-        log::warn("ChangeDifficulty: cannot set lives on ", c->typeName(), ": ", found ? err : "no _deathCount field");
+    _characterDeathSystem.with([lives](CharacterDeathSystem& d) { d._deathCount = lives; });
 }
 
 void ChangeDifficulty::setActive(const Handle<Entity>& e, bool on) {

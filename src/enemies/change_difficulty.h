@@ -12,6 +12,7 @@
 
 namespace ah {
 
+class CharacterDeathSystem;
 class MonsterSystem;
 
 class ChangeDifficulty : public Component {
@@ -22,9 +23,7 @@ public:
     Handle<SaveManager> _load;             // reloaded from the store in Ghost and Easy
     Handle<MonsterSystem> monsterSystem;   // the teacher
     Handle<Animator> _anim;                // playback speed 2.8 in Ghost
-    // The death handler; its `_deathCount` field takes the lives. Held as a
-    // plain component and reached through its declared field.
-    Handle<Component> _characterDeathSystem;
+    Handle<CharacterDeathSystem> _characterDeathSystem;  // takes the lives
     Handle<Entity> _dark;                  // switched off in every mode but Hard
     Handle<Entity> _monster;               // the teacher's object; off in Ghost
     Handle<Entity> timer;                  // the level timer; off in Ghost

@@ -1,6 +1,7 @@
 #include "enemies/monster_system.h"
 
 #include "enemies/change_difficulty.h"
+#include "enemies/character_death_system.h"
 #include "enemies/player_system.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -113,7 +114,8 @@ void MonsterSystem::update() {
         resetTriggers({"Search", "RunPlayer", "Idle"});
         trigger("Run");
         setSpeed(normalSpeed());
-        if (auto* a = nav.get(); !a || (a->remainingDistance() <= a->stoppingDistance && !a->pathPending())) {
+        if (auto* a = nav.get();
+            !a || (a->remainingDistance() <= a->stoppingDistance + kArrivalSlack && !a->pathPending())) {
             wait = 2.2f;
             state = "idles";
         }
@@ -218,11 +220,7 @@ Routine MonsterSystem::killRoutine() {
     deathCam.with([](Entity& e) { e.setParent(nullptr); });
     co_await seconds(1.3f);
 
-    characterDeathSystem.with([](Component& c) {
-        std::string err;
-        if (!invokeMethod(&c.entity(), &c, "DeathPlayer", Json::array(), err))
-            log::warn("kill routine: ", c.typeName(), ".DeathPlayer: ", err);
-    });
+    characterDeathSystem.with([](CharacterDeathSystem& d) { d.DeathPlayer(); });
     co_await seconds(1.5f);
 
     resetTriggers({"Attack"});

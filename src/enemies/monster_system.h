@@ -25,6 +25,7 @@
 namespace ah {
 
 class ChangeDifficulty;
+class CharacterDeathSystem;
 class PlayerSystem;
 
 class MonsterSystem : public Component, public LevelCheckable {
@@ -33,12 +34,13 @@ public:
     static constexpr float kCatchReach = 7.0f;
     // A chase ends when the player is further than this in a straight line, units.
     static constexpr float kChaseGiveUp = 80.0f;
+    // The agent halts within a hair of its stopping point (float rounding of
+    // the path length), so arrival allows this much over it, units.
+    static constexpr float kArrivalSlack = 1e-3f;
     // The roam point snaps to the nearest mesh point within this, units.
     static constexpr float kRoamSnap = 200.0f;
 
-    // The death handler; told DeathPlayer() 3.5 s into the kill routine. Held
-    // as a plain component and reached through its declared operation.
-    Handle<Component> characterDeathSystem;
+    Handle<CharacterDeathSystem> characterDeathSystem;  // told DeathPlayer() 3.5 s into the kill routine
     Handle<Entity> player;       // carries PlayerSystem; its position is chased
     Handle<Entity> playerUi;     // the on-screen controls, hidden at the catch
     Handle<AudioSource> growl;   // faded out by SmuzAudioDown
