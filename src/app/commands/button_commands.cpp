@@ -1,8 +1,46 @@
+// press use|pickup|drop|interact|hide: clicks the HUD button as a finger
+// would, running its authored calls (the ButtonStatus handler). A button that
+// is hidden cannot be clicked, so pressing it fails the line.
+#include <string>
+#include <utility>
+
 #include "app/commands/commands.h"
 #include "app/scenario.h"
+#include "platform/ui/ui_elements.h"
 
 namespace ah {
 
-void registerButtonCommands() {}
+namespace {
+
+const std::pair<const char*, const char*> kButtons[] = {
+    {"use", "HUD/UseButton"},       {"pickup", "HUD/PickUpButton"}, {"drop", "HUD/DropButton"},
+    {"interact", "HUD/InteractButton"}, {"hide", "HUD/HideButton"},
+};
+
+}  // namespace
+
+void registerButtonCommands() {
+    ScenarioRunner::addCommand("press", {1, 1, false, [](ScenarioRunner& r, const ScenarioLine& l) {
+        const char* path = nullptr;
+        for (const auto& [word, p] : kButtons)
+            if (l.args[0] == word) path = p;
+        if (!path) {
+            r.fail(l, "press takes use, pickup, drop, interact or hide, not '" + l.args[0] + "'");
+            return true;
+        }
+        Entity* e = r.world().findPath(path);
+        UiButton* button = e ? e->getComponent<UiButton>() : nullptr;
+        if (!button) {
+            r.fail(l, std::string("no button at '") + path + "'");
+            return true;
+        }
+        if (!e->activeInHierarchy() || !button->enabled()) {
+            r.fail(l, std::string("the ") + l.args[0] + " button '" + path + "' is hidden");
+            return true;
+        }
+        button->Click();
+        return true;
+    }});
+}
 
 }  // namespace ah
