@@ -49,7 +49,11 @@ void SwitchMaInAudio::update() {
     MonsterSystem* m = monsterSystem.get();
     if (!m || !exit || m->state != "chase") return;
     NavMeshAgent* agent = agentOf(*m);
-    if (agent && agent->remainingDistance() <= agent->stoppingDistance && !agent->pathPending()) m->state = "idle";
+    // The same arrival slack as the teacher's own walk: an agent halts a hair
+    // beyond its stopping distance.
+    if (agent && agent->remainingDistance() <= agent->stoppingDistance + MonsterSystem::kArrivalSlack &&
+        !agent->pathPending())
+        m->state = "idle";
 }
 
 Routine SwitchMaInAudio::fade(Handle<AudioSource> down, Handle<AudioSource> up) {

@@ -81,8 +81,7 @@ TEST_F(ZoneTest, LeavingMidChaseSendsTheTeacherToTheExitWhereItGivesUp) {
         world().frame();
         waited += 1.0 / 60;
     }
-    EXPECT_EQ(teacher().state, "idle") << agent().remainingDistance() << " at " << at("Teacher").transform().position().x
-                                       << " " << agent().hasPath() << " " << agent().destination().x << " " << agent().isOnNavMesh();
+    EXPECT_EQ(teacher().state, "idle") << "remaining " << agent().remainingDistance();
     EXPECT_NEAR(at("Teacher").transform().position().x, 14, 1.0);
     EXPECT_GT(waited, 1.0);  // it walked there first
 }
