@@ -129,6 +129,12 @@ void Player::describe(FieldVisitor& v) {
     v.method("AddHealth", *this, &Player::AddHealth);
 }
 
+void Player::checkLevel(std::vector<std::string>& faults) const {
+    if (pickUpParent.size() < static_cast<size_t>(kHandSlots))
+        faults.push_back("pickUpParent has " + std::to_string(pickUpParent.size()) + " hand anchors; the hand slots need " +
+                         std::to_string(kHandSlots));
+}
+
 bool Player::holding() const {
     Entity* e = inHandItem.get();
     return e && !e->destroyed();

@@ -31,6 +31,7 @@
 #include "platform/audio/audio_components.h"
 #include "platform/core/component.h"
 #include "platform/fields/field.h"
+#include "platform/level/level.h"
 #include "platform/physics/physics_components.h"
 #include "platform/ui/ui_elements.h"
 #include "player/button_status.h"
@@ -61,8 +62,10 @@ struct ItemRayHit {
     float distance = 0;
 };
 
-class Player : public Component {
+class Player : public Component, public LevelCheckable {
 public:
+    static constexpr int kHandSlots = 22;  // hand slots 0..21 of the item-name table
+
     // Flag holders whose in-hand flags a drop clears.
     Handle<QuestItem> _screwDriver, _ball, pillers, _key, _mainDoor, _notepad, _keyCard, _molotok, _doska,
         _lampochka1, _lampochka2, _lampochka3, _shovel1, _shovel2, _shovelMain, _blueCart;
@@ -107,6 +110,8 @@ public:
 
     void describe(FieldVisitor& v) override;
     void update() override;
+    // Reports a hand-anchor list shorter than the hand slots.
+    void checkLevel(std::vector<std::string>& faults) const override;
 
 private:
     void showName(const ItemNameRow& row);

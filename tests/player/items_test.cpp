@@ -499,3 +499,22 @@ TEST_F(Hand, ItemKinds) {
 
 }  // namespace
 }  // namespace ah
+
+namespace ah {
+namespace {
+
+TEST(PlayerLevelCheck, ReportsAHandAnchorListShorterThanTheSlots) {
+    Player p;
+    std::vector<std::string> faults;
+    p.pickUpParent.resize(21);
+    p.checkLevel(faults);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find("21 hand anchors"), std::string::npos);
+    faults.clear();
+    p.pickUpParent.resize(22);
+    p.checkLevel(faults);
+    EXPECT_TRUE(faults.empty());
+}
+
+}  // namespace
+}  // namespace ah
