@@ -12,6 +12,7 @@
 #include "app/window/window_runner.h"
 #include "platform/core/log.h"
 #include "platform/level/level.h"
+#include "player/move_mode.h"
 
 namespace {
 
@@ -85,6 +86,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // The touch controller mode on a desktop: the mouse acts as finger 0 and
+    // the player's controls are the on-screen ones.
+    if (wopt.touch) setPlatformControllerMode(ControllerMode::Android);
     if (opt.frameTime <= 0 || opt.frameTime > 1) {
         std::fprintf(stderr, "--dt must be in (0, 1]\n");
         return 2;
@@ -92,7 +96,8 @@ int main(int argc, char** argv) {
 
     if (!checkLevelFile.empty()) {
         registerAllComponents();
-        auto faults = checkLevel(checkLevelFile);
+        std::filesystem::path root = opt.root.empty() ? defaultRoot() : opt.root;
+        auto faults = checkLevel(checkLevelFile, {root / "levels/app.json"});
         for (auto& f : faults) std::cout << f.format() << "\n";
         std::cout << checkLevelFile << ": " << faults.size() << " fault(s)\n";
         return faults.empty() ? 0 : 1;

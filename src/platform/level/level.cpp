@@ -471,14 +471,20 @@ void installSceneTable(World& world, std::vector<fs::path> levels) {
     });
 }
 
-std::vector<LevelError> checkLevel(const fs::path& file) {
+std::vector<LevelError> checkLevel(const fs::path& file, const std::vector<fs::path>& context) {
     std::vector<LevelError> errors;
     World scratch;
-    auto level = prepareLevel(file, errors, nullptr);
-    if (!level) return errors;
     scratch.beginBatch();
+    for (const fs::path& c : context) {
+        auto ctx = prepareLevel(c, errors, &scratch);
+        if (!ctx) return errors;
+        for (Entity* e : ctx->build(scratch)) scratch.dontDestroyOnLoad(*e);
+    }
+    auto level = prepareLevel(file, errors, &scratch);
+    if (!level) return errors;
     auto roots = level->build(scratch);
     scratch.forEachEntity([&](Entity& e) {
+        if (scratch.isPersistent(e)) return;  // the context's own faults are its own check's
         for (auto& c : e.components()) {
             std::string type = c->typeName();
             struct EmptyRefs final : FieldVisitor {

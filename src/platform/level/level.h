@@ -69,8 +69,10 @@ void installSceneTable(World& world, std::vector<std::filesystem::path> levels);
 
 // Authoring faults beyond load errors: empty references, triggers without a
 // collider, and anything else a component's own check reports (see
-// LevelCheckable). Loads the level into a scratch world.
-std::vector<LevelError> checkLevel(const std::filesystem::path& file);
+// LevelCheckable). Loads the level into a scratch world, after the
+// `context` levels (the application-wide objects it may reference).
+std::vector<LevelError> checkLevel(const std::filesystem::path& file,
+                                   const std::vector<std::filesystem::path>& context = {});
 
 // Components may implement this to report faults the level check should show
 // ("a point list shorter than 2", "a trigger without a collider").
