@@ -114,6 +114,13 @@ void MonsterSystem::update() {
         resetTriggers({"Search", "RunPlayer", "Idle"});
         trigger("Run");
         setSpeed(normalSpeed());
+        // A walk to a place it cannot reach (a roam point or a noise behind a locked
+        // door) would never arrive: its remaining distance keeps the gap to the
+        // target. Walk to the nearest reachable point instead.
+        if (auto* a = nav.get(); a && a->pathPartial()) {
+            const nav::NavPath p = navigation(world()).calculatePath(transform().position(), a->destination());
+            if (p.status == nav::PathStatus::Partial && !p.corners.empty()) a->setDestination(p.corners.back());
+        }
         if (auto* a = nav.get();
             !a || (a->remainingDistance() <= a->stoppingDistance + kArrivalSlack && !a->pathPending())) {
             wait = 2.2f;

@@ -182,18 +182,24 @@ TEST(MonsterSystem, ChaseEndsOnlyBeyondEightyUnits) {
 
 // Two rooms split by a wall at x = 15 with a doorway at z in [4, 6]; the
 // doorway's obstacle stands for a locked door.
+NavMeshObstacle& buildDoorwayRooms(World& w, bool locked) {
+    test::solidBox(w, "Floor", {15, -0.1f, 5}, {30, 0.2f, 10});
+    test::solidBox(w, "WallSouth", {15, 1.5f, 2}, {0.4f, 3, 4});
+    test::solidBox(w, "WallNorth", {15, 1.5f, 8}, {0.4f, 3, 4});
+    Entity& door = w.createEntity("Door");
+    door.transform().setPosition({15, 1.5f, 5});
+    auto& obstacle = door.addComponent<NavMeshObstacle>();
+    obstacle.size = {0.6f, 3, 2.4f};
+    obstacle.carveOnlyStationary = false;
+    obstacle.setEnabled(locked);
+    return obstacle;
+}
+
 TEST(MonsterSystem, ALockedDoorwayStopsTheCatchAndAnOpenOneLetsItThrough) {
     for (bool open : {false, true}) {
         SCOPED_TRACE(open ? "door open" : "door locked");
         World w;
-        test::solidBox(w, "Floor", {15, -0.1f, 5}, {30, 0.2f, 10});
-        test::solidBox(w, "WallSouth", {15, 1.5f, 2}, {0.4f, 3, 4});
-        test::solidBox(w, "WallNorth", {15, 1.5f, 8}, {0.4f, 3, 4});
-        Entity& door = w.createEntity("Door");
-        door.transform().setPosition({15, 1.5f, 5});
-        auto& obstacle = door.addComponent<NavMeshObstacle>();
-        obstacle.size = {0.6f, 3, 2.4f};
-        obstacle.carveOnlyStationary = false;
+        NavMeshObstacle& obstacle = buildDoorwayRooms(w, true);
         Entity& player = test::makePlayer(w, {16.5f, 1, 5});
         test::Teacher t = test::makeTeacher(w, {12, 0, 5}, player, 0.5f, 6.5f, 4);
         t.monster->idlesChek = true;
@@ -281,6 +287,22 @@ struct KillScene {
         while (w.time().frameCount < target) w.frame();
     }
 };
+
+TEST(MonsterSystem, AWalkBehindALockedDoorwayEndsAtTheNearestReachablePoint) {
+    World w;
+    buildDoorwayRooms(w, true);
+    Entity& player = test::makePlayer(w, {25, 1, 5});
+    test::Teacher t = test::makeTeacher(w, {5, 0, 5}, player, 0.5f, 6.5f, 6.5f);
+    t.monster->idlesChek = true;
+    w.runFrames(3);
+    ASSERT_TRUE(t.agent->setDestination({25, 0, 5}));
+    ASSERT_TRUE(t.agent->pathPartial());
+    t.monster->state = "walk";
+    w.runSeconds(4);
+    EXPECT_NE(t.monster->state, "walk");
+    EXPECT_LT(t.entity->transform().position().x, 15.0f);
+    EXPECT_GT(t.entity->transform().position().x, 13.0f);
+}
 
 // The kill routine's steps, each checked one frame before its time and at it.
 TEST(MonsterSystem, KillRoutineRunsItsStepsToTheFrame) {
