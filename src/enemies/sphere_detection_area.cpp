@@ -8,7 +8,8 @@ namespace ah {
 
 void SphereDetectionArea::describe(FieldVisitor& v) {
     DetectionArea::describe(v);
-    v.field("_collider", _collider);
+    // Fetched at Awake, never authored: readable only.
+    v.getter("_collider", [this] { return _collider; });
 }
 
 void SphereDetectionArea::awake() { _collider = entity().getComponent<SphereCollider>(); }

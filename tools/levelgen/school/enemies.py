@@ -139,7 +139,7 @@ def _teacher(level):
     eye = must_find(level, f"{TEACHER}/Eye")
     eye.setdefault("components", []).append({
         "type": "Enemy", "DetectionArea": f"@{TEACHER}/Eye/Area#SphereDetectionArea",
-        "FieldOfView": FIELD_OF_VIEW, "Distance": 1,
+        "FieldOfView": FIELD_OF_VIEW, "Distance": 1, "_transform": f"@{TEACHER}/Eye",
     })
     eye.setdefault("children", []).append(obj("Area", layer=2, components=[
         {"type": "SphereCollider", "radius": SIGHT_RADIUS, "isTrigger": True},
@@ -163,7 +163,8 @@ def _screens():
 def build(level):
     _teacher(level)
     must_find(level, "player").setdefault("components", []).append(
-        {"type": "PlayerSystem", "monsterSystem": f"@{TEACHER}#MonsterSystem"})
+        {"type": "PlayerSystem", "monsterSystem": f"@{TEACHER}#MonsterSystem",
+         "_gameObject": "@player", "_transform": "@player"})
     level["objects"] += [
         obj("ChangeDifficulty", components=[{
             "type": "ChangeDifficulty",
