@@ -109,6 +109,7 @@ def build(level):
         "_save": "@SaveManager",
         "MaxDistance": 8,
         "PlayerCamera": "@player/Camera",
+        "_monsterSystem": "@Teacher#MonsterSystem",
     }
     for name, _tag, _setter, field, *_ in ITEMS:
         if field:
