@@ -461,8 +461,16 @@ TEST_F(Hand, ItemKinds) {
         x += 2;
         e.transform().setRotation(turned);
         lookAt(e.transform().position());
+        const Handle<Entity> alive(&e);
         buttons->OnButtonItemClick();
         world.frame();
+        if (c.kind == Kind::Food) {
+            EXPECT_FALSE(alive);  // eaten: destroyed at the end of the frame it was taken in
+            EXPECT_FALSE(player->inHandItem);
+            EXPECT_FALSE(player->pickUp);
+            EXPECT_FALSE(dropButton->activeSelf());
+            continue;
+        }
         EXPECT_EQ(holds(e), c.held);
         EXPECT_EQ(player->pickUp, c.held);
         EXPECT_EQ(dropButton->activeSelf(), c.held);
@@ -474,10 +482,6 @@ TEST_F(Hand, ItemKinds) {
         if (c.kind == Kind::Item) {
             const Quat q = e.transform().localRotation();
             EXPECT_NEAR(std::abs(q.w), 1.0f, 1e-4f);
-        }
-        if (c.kind == Kind::Food) {
-            world.frame();
-            EXPECT_TRUE(e.destroyed() || !player->inHandItem);
         }
         if (c.kind == Kind::NotPickable) {
             EXPECT_TRUE(glowing(e));
