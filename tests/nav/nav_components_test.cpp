@@ -256,6 +256,21 @@ TEST(NavSystemQueries, SamplePositionSnapsWithinRadius) {
     EXPECT_EQ(nav.bakeCount(), 1);
 }
 
+TEST(NavSystemBake, ARoofMarkedUnwalkableBlocksButCarriesNoPolygon) {
+    for (bool walkable : {true, false}) {
+        World w;
+        staticBox(w, "Floor", {0, -0.1f, 0}, {40, 0.2f, 40});
+        Entity& roof = staticBox(w, "Roof", {0, 5, 0}, {12, 1, 12});
+        roof.getComponent<NavBox>()->walkable = walkable;
+        NavSystem& nav = navigation(w);
+        Vec3 out;
+        bool onRoof = nav.samplePosition({0, 5.6f, 0}, 1.0f, out);
+        EXPECT_EQ(onRoof, walkable) << "walkable " << walkable;
+        // Beneath it the floor is still there (the roof leaves head room).
+        EXPECT_TRUE(nav.samplePosition({0, 0.1f, 0}, 1.0f, out));
+    }
+}
+
 TEST(NavSystemBake, SceneReloadRebakesFromTheNewScene) {
     World w;
     // Scene 0: the L corridor; scene 1: the two rooms.

@@ -102,6 +102,8 @@ void AudioSource::describe(FieldVisitor& v) {
     v.field("minDistance", minDistance);
     v.field("maxDistance", maxDistance);
     v.field("mute", mute);
+    v.getter("isPlaying", [this] { return isPlaying(); });
+    v.getter("time", [this] { return time(); });
     v.method("Play", *this, &AudioSource::Play);
     v.method("PlayOneShot", *this, &AudioSource::PlayOneShot);
     v.method("Stop", *this, &AudioSource::Stop);

@@ -18,6 +18,9 @@ public:
     virtual void appendWorldTriangles(std::vector<Vec3>& vertices, std::vector<uint32_t>& indices) const = 0;
     // Solid geometry blocks navigation; triggers and the like return false.
     virtual bool isNavigationGeometry() const { return true; }
+    // Solid but never walked on (roofs, the tops of walls): it still blocks,
+    // and no navigation polygon lies on it.
+    virtual bool isWalkableSurface() const { return true; }
 };
 
 }  // namespace ah

@@ -105,6 +105,7 @@ bool bakeWorld(WorldState& w, const NavGeometry& geometry, const NavBakeSettings
     // Valid triangles only; bad ones are reported once with a count and the first place.
     const auto& verts = geometry.vertices;
     std::vector<int> tris;
+    std::vector<uint8_t> noWalk;  // parallel to the kept triangles
     tris.reserve(geometry.indices.size());
     int skipped = 0;
     size_t firstBad = 0;
@@ -117,6 +118,7 @@ bool bakeWorld(WorldState& w, const NavGeometry& geometry, const NavBakeSettings
             continue;
         }
         tris.insert(tris.end(), {int(idx[0]), int(idx[1]), int(idx[2])});
+        noWalk.push_back(t < geometry.unwalkable.size() ? geometry.unwalkable[t] : 0);
     }
     if (geometry.indices.size() % 3 != 0)
         log::warn("nav bake: index count ", geometry.indices.size(), " is not a multiple of 3; the tail is ignored");
@@ -135,6 +137,8 @@ bool bakeWorld(WorldState& w, const NavGeometry& geometry, const NavBakeSettings
     const int nverts = static_cast<int>(verts.size());
     std::vector<unsigned char> areas(static_cast<size_t>(ntris), 0);
     rcMarkWalkableTriangles(&ctx, s.agentMaxSlope, vf, nverts, tris.data(), ntris, areas.data());
+    for (size_t t = 0; t < areas.size(); ++t)
+        if (noWalk[t]) areas[t] = 0;
     if (std::none_of(areas.begin(), areas.end(), [](unsigned char a) { return a != 0; })) {
         log::warn("nav bake: no walkable triangle; floors must face up (clockwise seen from above)");
         return false;

@@ -281,6 +281,7 @@ void NavBox::appendWorldTriangles(std::vector<Vec3>& vertices, std::vector<uint3
 void NavBox::describe(FieldVisitor& v) {
     v.field("center", center);  // local, units
     v.field("size", size);      // local, units
+    v.field("walkable", walkable);
 }
 
 void NavBox::checkLevel(std::vector<std::string>& faults) const {

@@ -231,8 +231,10 @@ class NavBox : public Component, public ShapeSource, public LevelCheckable {
 public:
     Vec3 center;         // local, units
     Vec3 size{1, 1, 1};  // local, units
+    bool walkable = true;  // false: blocks, but no polygon lies on top (a roof)
 
     void appendWorldTriangles(std::vector<Vec3>& vertices, std::vector<uint32_t>& indices) const override;
+    bool isWalkableSurface() const override { return walkable; }
     void describe(FieldVisitor& v) override;
     void checkLevel(std::vector<std::string>& faults) const override;
 };

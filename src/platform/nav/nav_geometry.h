@@ -19,6 +19,10 @@ namespace ah::nav {
 struct NavGeometry {
     std::vector<Vec3> vertices;       // world units
     std::vector<uint32_t> indices;    // three per triangle, into `vertices`
+    // Per triangle: 1 = solid but never walked on (a roof, a wall top); the
+    // bake keeps it as an obstacle and never puts a polygon on it. Shorter
+    // than the triangle list means the rest may be walked on.
+    std::vector<uint8_t> unwalkable;
 
     size_t triangleCount() const { return indices.size() / 3; }
 

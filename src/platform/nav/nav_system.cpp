@@ -96,8 +96,10 @@ nav::NavGeometry NavSystem::collectGeometry() const {
         if (!e.isStatic() || !e.activeInHierarchy() || e.destroyed()) return;
         for (auto& c : e.components()) {
             if (!c->enabled() || c->destroyed()) continue;
-            if (auto* src = dynamic_cast<const ShapeSource*>(c.get()); src && src->isNavigationGeometry())
+            if (auto* src = dynamic_cast<const ShapeSource*>(c.get()); src && src->isNavigationGeometry()) {
                 src->appendWorldTriangles(g.vertices, g.indices);
+                g.unwalkable.resize(g.triangleCount(), src->isWalkableSurface() ? 0 : 1);
+            }
         }
     });
     return g;

@@ -95,6 +95,7 @@ Collider::~Collider() {
 void Collider::describe(FieldVisitor& v) {
     v.field("isTrigger", isTrigger);
     v.field("center", center);
+    v.field("walkable", walkable);
 }
 
 void Collider::awake() { physics(world()).addCollider(*this); }
@@ -174,6 +175,7 @@ void CapsuleCollider::checkShape(std::vector<std::string>& faults) const {
 
 void MeshCollider::describe(FieldVisitor& v) {
     v.field("isTrigger", isTrigger);
+    v.field("walkable", walkable);
     v.field("primitive", primitive);
     v.field("vertices", vertices);
     v.field("triangles", triangles);

@@ -160,6 +160,7 @@ class Collider : public Component, public ShapeSource, public LevelCheckable {
 public:
     bool isTrigger = false;
     Vec3 center;  // shape offset in the entity's local frame, scene units (scaled with the entity)
+    bool walkable = true;  // static solid: may the navigation mesh lie on top of it (false for roofs)
 
     ~Collider() override;
     void describe(FieldVisitor& v) override;
@@ -179,6 +180,7 @@ public:
 
     void appendWorldTriangles(std::vector<Vec3>& vertices, std::vector<uint32_t>& indices) const override;
     bool isNavigationGeometry() const override { return !isTrigger && enabled(); }
+    bool isWalkableSurface() const override { return walkable; }
     void checkLevel(std::vector<std::string>& faults) const override;
 
 protected:

@@ -402,6 +402,13 @@ void PhysicsSystem::syncState() {
         if (b->isKinematic != b->m_appliedKinematic) {
             m_server.setBodyKinematic(b->m_id, b->isKinematic);
             b->m_appliedKinematic = b->isKinematic;
+            if (!b->isKinematic) {
+                // Released from a kinematic hold (a dropped item, a falling
+                // camera): it starts from the body's own velocity fields, not
+                // from the speed of its last kinematic jump into a hand.
+                m_server.setBodyVelocity(b->m_id, b->velocity);
+                m_server.setBodyAngularVelocity(b->m_id, b->angularVelocity);
+            }
         }
         if (!b->isKinematic) {
             if (!(b->velocity == b->m_appliedVelocity)) m_server.setBodyVelocity(b->m_id, b->velocity);
