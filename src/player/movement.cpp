@@ -98,6 +98,13 @@ void Movement::start() {
 }
 
 void Movement::update() {
+    // A turn written from outside (the respawn faces the player a set way)
+    // becomes the look's own yaw, instead of being undone by the next look.
+    if (m_appliedYawValid) {
+        float now = transform().localEulerAngles().y;
+        float diff = std::fabs(wrapAngle(now - m_appliedYaw + 180.0f) - 180.0f);
+        if (diff > 1e-2f) Look.x = now;
+    }
     if (!mov) Inputed();
 
     if (Move.x != 0 && !testFoot) {
@@ -178,6 +185,8 @@ void Movement::Looking() {
     Look.y = clampf(Look.y, minVerticalLook, maxVerticalLook);
     Transform& body = transform();
     body.setLocalEulerAngles({body.localEulerAngles().x, Look.x, body.eulerAngles().z});
+    m_appliedYaw = body.localEulerAngles().y;
+    m_appliedYawValid = true;
     if (Entity* holder = CameraHolder.get()) {
         Transform& h = holder->transform();
         Vec3 e = h.localEulerAngles();

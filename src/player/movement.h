@@ -93,6 +93,8 @@ private:
     void Transition();
 
     bool m_started = false;
+    float m_appliedYaw = 0;  // the body yaw Looking() last wrote, degrees
+    bool m_appliedYawValid = false;
     bool m_warnedNoJoystick = false;
     bool m_warnedNoController = false;
 };

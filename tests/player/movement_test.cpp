@@ -408,3 +408,21 @@ TEST_F(MovementTest, LevelCheckReportsAMissingControllerAndSwappedHeights) {
 
 }  // namespace
 }  // namespace ah
+
+namespace ah {
+namespace {
+
+TEST_F(MovementTest, ATurnWrittenFromOutsideBecomesTheLookYaw) {
+    // The respawn faces the hidden player a set way; the look must keep it.
+    player->setActive(false);
+    player->transform().setLocalEulerAngles({0, -140.33f, 0});
+    player->setActive(true);
+    world.runFrames(3);
+    EXPECT_NEAR(player->transform().localEulerAngles().y, 360 - 140.33f, 1e-2f);
+    in.addMouseDelta({50, 0});  // and the mouse turns on from there: 30 degrees
+    world.runFrames(1);
+    EXPECT_NEAR(player->transform().localEulerAngles().y, 360 - 140.33f + 30, 1e-2f);
+}
+
+}  // namespace
+}  // namespace ah
