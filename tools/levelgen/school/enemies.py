@@ -163,8 +163,10 @@ def _screens():
 def build(level):
     _teacher(level)
     must_find(level, "player").setdefault("components", []).append(
+        # The player starts in the yard, outside the zone where it can be
+        # noticed; entering the zone sets alive.
         {"type": "PlayerSystem", "monsterSystem": f"@{TEACHER}#MonsterSystem",
-         "_gameObject": "@player", "_transform": "@player"})
+         "_gameObject": "@player", "_transform": "@player", "alive": False})
     level["objects"] += [
         obj("ChangeDifficulty", components=[{
             "type": "ChangeDifficulty",
