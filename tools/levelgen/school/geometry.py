@@ -20,7 +20,8 @@ Names of pieces that puzzles hang on are listed in docs/school.md.
 from __future__ import annotations
 
 from . import prefabs as pf
-from .lib import Opening, box, collider, floor_plane, group, light, obj, rect_minus, renderer, wall
+from .lib import (Opening, box, ceiling_plane, collider, floor_plane, group, light, obj, rect_minus, renderer, trim,
+                  wall)
 
 G = 29.85          # ground floor / yard walking surface
 G_CEIL = 34.85     # ground floor ceiling (5.0 clear)
@@ -42,9 +43,24 @@ HATCH = (95.0, -66.0, 99.0, -62.0)
 GAP = (104.0, C1_Z[0] + 0.1, 107.0, C1_Z[1] - 0.1)
 SLAB_HOLES = [(STAIR["x"][0], STAIR["z_top"], STAIR["x"][1], STAIR["z_bottom"]), HATCH, GAP]
 
-WALL_WHITE = [0.78, 0.8, 0.74, 1]
-WALL_GREEN = [0.55, 0.66, 0.58, 1]
-WOOD_FLOOR = [0.75, 0.62, 0.48, 1]
+WALL_PLASTER = [0.7, 0.7, 0.66, 1]   # inner walls where no room's paint covers them (door reveals)
+WOOD_FLOOR = [1.0, 0.88, 0.72, 1]    # tint over the wood texture
+BRICK_TINT = [1.0, 0.92, 0.88, 1]    # the brick texture carries its own colour
+METAL = [0.45, 0.48, 0.5, 1]
+
+# Paint of each room's walls (plain colours, a few per kind so that
+# neighbouring rooms differ). Rooms not listed get the utility grey.
+_CLASS_PAINTS = [[0.62, 0.72, 0.6, 1], [0.8, 0.74, 0.54, 1], [0.58, 0.68, 0.78, 1], [0.82, 0.64, 0.54, 1],
+                 [0.68, 0.63, 0.76, 1]]
+PAINT = {
+    "Corridor1": [0.8, 0.76, 0.64, 1], "UpperCorridor1": [0.8, 0.76, 0.64, 1],
+    "Corridor2": [0.74, 0.78, 0.7, 1], "UpperCorridor2": [0.74, 0.78, 0.7, 1],
+    "Hall": [0.78, 0.72, 0.6, 1], "Gym": [0.7, 0.75, 0.8, 1], "Library": [0.42, 0.55, 0.45, 1],
+    "PrincipalOffice": [0.62, 0.44, 0.4, 1], "StaffRoom": [0.76, 0.68, 0.56, 1], "MusicRoom": [0.7, 0.56, 0.66, 1],
+    "Stairwell": [0.66, 0.66, 0.62, 1], "Landing": [0.66, 0.66, 0.62, 1],
+}
+UTILITY_PAINT = [0.55, 0.55, 0.53, 1]
+TILED_WALLS = {"Toilet": [0.82, 0.9, 0.95, 1]}   # tiles up to the ceiling
 
 # Rooms: name -> (floor, x0, z0, x1, z1, floor texture). Rects are inner faces
 # of the outer walls or wall centre lines; the map labels them.
@@ -190,15 +206,28 @@ def yard():
     for i, (a, b, c, d) in enumerate(rect_minus((-20, -160, 190, 60), built + [path])):
         kids.append(floor_plane(f"Lawn_{i}", a, b, c, d, G, "grass", texture_scale=6))
     kids.append(floor_plane("Path", *path, G, "concrete"))
+    # The fence: one invisible solid per side (the gate leaves the north side
+    # open) and, drawn, posts and two rails.
     fence = []
     h = 1.8
-    fence_colour = [0.25, 0.26, 0.27, 1]
-    # North side has the gate; the rest is closed.
-    fence.append(box("North_0", [x0, G, z1 - 0.05], [GATE_X - 2.0, G + h, z1 + 0.05], "white", fence_colour))
-    fence.append(box("North_1", [GATE_X + 2.0, G, z1 - 0.05], [x1, G + h, z1 + 0.05], "white", fence_colour))
-    fence.append(box("South", [x0, G, z0 - 0.05], [x1, G + h, z0 + 0.05], "white", fence_colour))
-    fence.append(box("West", [x0 - 0.05, G, z0], [x0 + 0.05, G + h, z1], "white", fence_colour))
-    fence.append(box("East", [x1 - 0.05, G, z0], [x1 + 0.05, G + h, z1], "white", fence_colour))
+    fence_colour = [0.22, 0.23, 0.24, 1]
+    runs = [("North_0", "x", z1, x0, GATE_X - 2.0), ("North_1", "x", z1, GATE_X + 2.0, x1),
+            ("South", "x", z0, x0, x1), ("West", "z", x0, z0, z1), ("East", "z", x1, z0, z1)]
+    for name, axis, line, a, b in runs:
+        def span(p0, p1, y0, y1, t):
+            if axis == "x":
+                return [p0, y0, line - t], [p1, y1, line + t]
+            return [line - t, y0, p0], [line + t, y1, p1]
+        lo, hi = span(a, b, G, G + h, 0.05)
+        fence.append(box(name, lo, hi, drawn=False))
+        for k, y in enumerate((0.55, 1.5)):
+            lo, hi = span(a, b, G + y, G + y + 0.08, 0.04)
+            fence.append(trim(f"{name}Rail{k}", lo, hi, fence_colour, specular=0.4, shininess=40))
+        n = max(1, round((b - a) / 7.0))
+        for k in range(n + 1):
+            p = a + (b - a) * k / n
+            lo, hi = span(p - 0.06, p + 0.06, G, G + h + 0.1, 0.06)
+            fence.append(trim(f"{name}Post{k:02d}", lo, hi, fence_colour, specular=0.4, shininess=40))
     kids.append(group("Fence", fence))
     kids.append(pf.place("gate", "Gate", [GATE_X, G, z1]))
 
@@ -206,32 +235,70 @@ def yard():
     kids.append(group("Mailbox", [
         box("Post", [86.4, G, 35.4], [86.6, G + 1.1, 35.6], "wood"),
         obj("Box", [86.5, G + 1.3, 35.5], tag="Mailbox", static=True, components=[
-            collider([0.5, 0.4, 0.7]), renderer([0.5, 0.4, 0.7], "white", [0.2, 0.3, 0.55, 1])]),
+            collider([0.5, 0.4, 0.7]),
+            renderer([0.5, 0.4, 0.7], "white", [0.2, 0.3, 0.6, 1], specular=0.5, shininess=40)]),
+        trim("Lid", [86.22, G + 1.5, 35.12], [86.78, G + 1.54, 35.88], [0.16, 0.24, 0.5, 1], specular=0.5),
+        trim("Flag", [86.76, G + 1.3, 35.6], [86.8, G + 1.75, 35.72], [0.75, 0.12, 0.1, 1]),
     ]))
     # The rug before the main door: a thin solid so a look ray can hit it.
     kids.append(obj("Rug", [80, G + 0.02, -17.2], tag="Kovrik", static=True, components=[
         collider([2.4, 0.04, 1.6]), renderer([2.4, 0.04, 1.6], "white", [0.5, 0.15, 0.12, 1])]))
+    kids.append(trim("RugBorder", [78.7, G + 0.005, -18.1], [81.3, G + 0.03, -16.3], [0.75, 0.6, 0.3, 1]))
 
-    # The bicycle by the fence, west of the path: frame, wheels, seat.
+    # The bicycle by the fence, west of the path: the tagged frame (its
+    # collider is what a look ray hits), tubes, fork, bars, seat and two wheels.
     bx, bz = 66.0, 30.0
-    wheel = [0.15, 0.15, 0.15, 1]
+    red = [0.7, 0.1, 0.1, 1]
+    dark = [0.12, 0.12, 0.13, 1]
+    steel = [0.6, 0.62, 0.65, 1]
+
+    def tube(name, y, z, length, tilt, colour=red, r=0.025):
+        # A thin cylinder in the bicycle's plane (x = bx), tilt degrees from upright towards +z.
+        return obj(name, [bx, G + y, bz + z], rotation=[tilt, 0, 0], components=[
+            renderer(None, "", colour, shape="cylinder", radius=r, height=length, specular=0.6, shininess=60,
+                     shadows=False)])
+
+    def wheel(name, z):
+        return group(name, [
+            obj("Tyre", [bx, G + 0.35, bz + z], rotation=[0, 0, 90], components=[
+                renderer(None, "", dark, shape="cylinder", radius=0.35, height=0.05)]),
+            obj("Hub", [bx, G + 0.35, bz + z], rotation=[0, 0, 90], components=[
+                renderer(None, "", steel, shape="cylinder", radius=0.06, height=0.09, specular=0.7, shininess=80,
+                         shadows=False)]),
+        ], position=None)
+
     kids.append(group("Bicycle", [
-        obj("Frame", [bx, G + 0.75, bz], tag="Bicycle", static=True, components=[
-            collider([0.12, 0.5, 1.1]), renderer([0.08, 0.5, 1.1], "white", [0.7, 0.1, 0.1, 1])]),
-        obj("FrontWheel", [bx, G + 0.35, bz + 0.55], rotation=[0, 0, 90], components=[
-            renderer([0.7, 0.05, 0.7], "", wheel, shape="cylinder")]),
-        obj("BackWheel", [bx, G + 0.35, bz - 0.55], rotation=[0, 0, 90], components=[
-            renderer([0.7, 0.05, 0.7], "", wheel, shape="cylinder")]),
-        box("Seat", [bx - 0.1, G + 1.0, bz - 0.45], [bx + 0.1, G + 1.05, bz - 0.2], "", wheel, solid=False),
+        obj("Frame", [bx, G + 0.8, bz], tag="Bicycle", static=True, components=[
+            collider([0.12, 0.5, 1.1]),
+            renderer([0.05, 0.05, 0.75], "white", red, specular=0.6, shininess=60)]),
+        tube("DownTube", 0.6, 0.12, 0.62, 55),
+        tube("SeatTube", 0.62, -0.3, 0.55, -15),
+        tube("ChainStay", 0.36, -0.42, 0.32, 90),
+        tube("Fork", 0.58, 0.5, 0.5, 20, steel),
+        box("Bars", [bx - 0.3, G + 0.98, bz + 0.36], [bx + 0.3, G + 1.01, bz + 0.39], "", steel, solid=False,
+            specular=0.6, shadows=False),
+        box("Seat", [bx - 0.08, G + 0.9, bz - 0.5], [bx + 0.08, G + 0.95, bz - 0.26], "", dark, solid=False),
+        wheel("FrontWheel", 0.62),
+        wheel("BackWheel", -0.55),
     ]))
-    # A few trees to break the lawn up (trunks solid, crowns drawn only).
+    # Trees to break the lawn up: a solid trunk and a crown of spheres (drawn only).
     trees = []
-    for i, (tx, tz) in enumerate([(12, 20), (30, 28), (150, 25), (10, -60), (155, -100), (40, 8)]):
+    crown_colour = [0.16, 0.3, 0.14, 1]
+    spots = [(12, 20, 1.0), (30, 28, 1.2), (150, 25, 1.1), (10, -60, 0.9), (155, -100, 1.0), (40, 8, 0.8),
+             (8, -10, 1.1), (158, -40, 0.9), (112, 30, 0.8), (6, -110, 1.2), (96, 20, 1.1), (58, 12, 1.0),
+             (104, 4, 0.9)]
+    for i, (tx, tz, k) in enumerate(spots):
+        crown = [obj(f"Crown{j}", [tx + dx * k, G + (3.0 + dy) * k, tz + dz * k], scale=[sx * k, sy * k, sx * k],
+                     components=[renderer(None, "grass", [c * f for c in crown_colour[:3]] + [1], shape="sphere",
+                                          radius=0.5, tiling=[3, 2])])
+                 for j, (dx, dy, dz, sx, sy, f) in enumerate([(0, 0.6, 0, 3.6, 2.6, 1.0), (0.5, 2.0, 0.3, 2.8, 2.2, 1.15),
+                                                              (-0.3, 3.2, -0.2, 1.8, 1.6, 1.3)])]
         trees.append(group(f"Tree{i}", [
-            box("Trunk", [tx - 0.3, G, tz - 0.3], [tx + 0.3, G + 3.0, tz + 0.3], "wood", [0.35, 0.25, 0.18, 1]),
-            box("Crown", [tx - 1.8, G + 3.0, tz - 1.8], [tx + 1.8, G + 6.0, tz + 1.8], "grass", [0.2, 0.35, 0.2, 1],
-                solid=False),
-        ]))
+            obj("Trunk", [tx, G + 1.6 * k, tz], static=True, components=[
+                collider([0.5 * k, 3.2 * k, 0.5 * k]),
+                renderer(None, "wood", [0.6, 0.45, 0.35, 1], shape="cylinder", radius=0.25 * k, height=3.2 * k,
+                         tiling=[1, 2])]),
+        ] + crown))
     kids.append(group("Trees", trees))
     return group("Yard", kids)
 
@@ -244,7 +311,7 @@ def house():
     y1 = G + 3.5
     kids = [box("Floor", [x0, G - 1.0, z0], [x1, G, z1], "wood", WOOD_FLOOR)]
     kids.append(floor_plane("FloorSurface", x0 + 0.3, z0 + 0.3, x1 - 0.3, z1 - 0.3, G, "wood", WOOD_FLOOR))
-    brick = [0.6, 0.4, 0.35, 1]
+    brick = [0.95, 0.82, 0.72, 1]
     # Door in the north wall facing the school gate side; one window a side.
     kids += wall("WallNorth", "x", z1 - 0.15, x0, x1, G, y1, 0.3,
                  [Opening(127.0, pf.DOOR_WIDTH, 0, pf.DOOR_HEIGHT), Opening(134.0, 2.0, WINDOW_SILL, WINDOW_TOP)],
@@ -292,7 +359,7 @@ def shell():
     for i, (a, b, c, d) in enumerate(rect_minus((X0, Z0, X1, Z1), SLAB_HOLES)):
         kids.append(box(f"Slab_{i}", [a, G_CEIL, b], [c, U, d], "concrete", [0.62, 0.62, 0.6, 1]))
     kids.append(box("Roof", [X0 - 0.3, U_CEIL, Z0 - 0.3], [X1 + 0.3, ROOF, Z1 + 0.3], "concrete", [0.3, 0.3, 0.32, 1]))
-    brick = [0.62, 0.36, 0.3, 1]
+    brick = BRICK_TINT
     windows = []
     for floor in (1, 2):
         y0, y1 = floor_y(floor), ceil_y(floor)  # the slab's edge closes the band between the floors
@@ -311,13 +378,20 @@ def shell():
             ("East", "z", X1 - EXT / 2, Z0 + EXT, Z1 - EXT, [win(a) for a in WINDOWS["east"][floor]], 90),
         ]
         for side, axis, line, a0, a1, ops, yaw in sides:
-            kids += wall(f"{side}{tag}", axis, line, a0, a1, y0, y1, EXT, ops, "brick", brick)
+            kids += wall(f"{side}{tag}", axis, line, a0, a1, y0, y1, EXT, ops, "brick", brick, texture_scale=2.5)
             for k, o in enumerate(ops):
                 if o.name:
                     continue
                 pos = [o.at, y0 + WINDOW_SILL, line] if axis == "x" else [line, y0 + WINDOW_SILL, o.at]
                 windows.append(pf.place("window", f"{side}{tag}_{k}", pos, yaw))
     kids.append(group("Windows", windows))
+    # The slab's edge between the floors, faced with brick outside, and a
+    # concrete cornice under the roof's edge.
+    band = []
+    for side, lo, hi in (("North", [X0, G_CEIL, Z1], [X1, U, Z1 + 0.02]), ("South", [X0, G_CEIL, Z0 - 0.02], [X1, U, Z0]),
+                         ("West", [X0 - 0.02, G_CEIL, Z0], [X0, U, Z1]), ("East", [X1, G_CEIL, Z0], [X1 + 0.02, U, Z1])):
+        band.append(trim(f"Band{side}", lo, hi, BRICK_TINT, "brick", texture_scale=2.5))
+    kids.append(group("Facade", band))
     return group("Shell", kids)
 
 
@@ -328,8 +402,9 @@ def _room_contents(name, floor, rect, texture):
     kids = []
     holes = [h for h in SLAB_HOLES if floor == 2]
     colour = WOOD_FLOOR if texture == "wood" else None
+    scale = {"wood": 1.2, "tiles": 3.0}.get(texture, 2.0)  # planks ~0.3 wide, tiles ~0.75
     for i, (a, b, c, d) in enumerate(rect_minus((x0, z0, x1, z1), holes)):
-        kids.append(floor_plane("Floor" if i == 0 else f"Floor_{i}", a, b, c, d, y, texture, colour))
+        kids.append(floor_plane("Floor" if i == 0 else f"Floor_{i}", a, b, c, d, y, texture, colour, scale))
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
     if name.startswith("Classroom"):
         kids += _classroom(name, rect, y)
@@ -417,22 +492,68 @@ def _classroom(name, rect, y):
     board_x = x1 - 0.15 if east else x0 + 0.15
     out = [pf.place("blackboard", "Blackboard", [board_x, y, bz], 270 if east else 90)]
     tx = board_x - 2.6 if east else board_x + 2.6
-    out.append(box("TeacherDesk", [tx - 0.4, y, bz - 1.0], [tx + 0.4, y + 0.8, bz + 1.0], "wood", [0.5, 0.35, 0.2, 1]))
+    out.append(box("TeacherDesk", [tx - 0.4, y, bz - 1.0], [tx + 0.4, y + 0.8, bz + 1.0], "wood", [0.75, 0.55, 0.38, 1],
+                   texture_scale=1.0))
     cols = max(2, min(5, int((w - 7) // 2.6)))
     rows = max(2, min(4, int((d - 3) // 2.8)))
     # Keep the swing of every door on this floor clear.
     doors = [(at, line) if axis == "x" else (line, at)
              for room, _, _, axis, line, at, _ in DOORS if ROOMS[room][0] == floor]
-    k = 0
+    # Desks in a column stand side by side as one long table (one draw and
+    # one solid instead of one per desk); each seat has its own chair. A
+    # door's swing splits a column.
+    tables = []
+    face = 1 if east else -1   # the pupils look towards +X (east board) or -X
     for i in range(cols):
+        dx = (x0 + 2.5 + i * 2.6) if east else (x1 - 2.5 - i * 2.6)
+        seats = []
         for j in range(rows):
-            dx = (x0 + 2.5 + i * 2.6) if east else (x1 - 2.5 - i * 2.6)
             dz = z0 + 2.2 + (j + 0.5) * (d - 4.4) / rows
             if any(abs(dx - px) < 3.2 and abs(dz - pz) < 3.2 for px, pz in doors):
-                continue
-            out.append(pf.place("desk", f"Desk{k}", [dx, y, dz], 90 if east else 270))
-            k += 1
-    return out
+                seats.append(None)
+            else:
+                seats.append(dz)
+        runs, cur = [], []
+        for dz in seats + [None]:
+            if dz is None:
+                if cur:
+                    runs.append(cur)
+                cur = []
+            else:
+                cur.append(dz)
+        for r in runs:
+            tables.append(_table(f"Table{len(tables)}", dx, y, r, face))
+    return out + tables
+
+
+TABLE_TOP = [1.0, 0.85, 0.68, 1]
+TABLE_PANEL = [0.28, 0.3, 0.33, 1]
+CHAIR = [0.18, 0.32, 0.55, 1]
+
+
+def _table(name, x, y, seats, face):
+    """A long pupils' table along Z at x with a seat at each z in seats: the
+    top (its solid reaches the floor, for the player and the nav bake), a
+    metal front panel, and a chair with a back behind each seat."""
+    half = 1.2 / 2 * 1.0
+    za, zb = min(seats) - half, max(seats) + half
+    xa, xb = x - 0.35, x + 0.35
+    front = xb if face > 0 else xa
+    kids = [
+        obj("Top", [x, y + 0.75, (za + zb) / 2], static=True, components=[
+            collider([0.7, 0.75, zb - za], center=[0, -0.345, 0]),
+            renderer([0.7, 0.06, zb - za], "wood", TABLE_TOP, [1, max(1, round((zb - za) / 1.2))])]),
+        trim("Panel", [front - 0.02 - 0.02 * face, y + 0.2, za + 0.05], [front + 0.02 - 0.02 * face, y + 0.7, zb - 0.05],
+             TABLE_PANEL, specular=0.4, shininess=40),
+    ]
+    for k, z in enumerate(seats):
+        cx = x - face * 0.65
+        back_x = x - face * 0.88
+        kids.append(box(f"Chair{k}", [cx - 0.22, y, z - 0.24], [cx + 0.22, y + 0.45, z + 0.24], "white", CHAIR,
+                        specular=0.3))
+        kids.append(trim(f"ChairBack{k}", [back_x - 0.025, y + 0.45, z - 0.24], [back_x + 0.025, y + 1.0, z + 0.24],
+                         CHAIR, specular=0.3))
+    return group(name, kids)
 
 
 def _gym(rect, y):
@@ -442,6 +563,7 @@ def _gym(rect, y):
         box("HoopEast", [x1 - 1.4, y + 3.0, -61.0], [x1 - 1.2, y + 4.2, -59.0], "white"),
         box("Bench", [30.0, y, -78.8], [50.0, y + 0.45, -78.0], "wood"),
     ]
+    out.append(group("Court", _court(y)))
     # The basketball cage: a wire box against the south wall; puzzles open it.
     cage = [0.4, 0.42, 0.45, 1]
     cx, cz = 66.0, -77.0
@@ -464,6 +586,43 @@ def _gym(rect, y):
     return out
 
 
+COURT = (23.0, -73.0, 75.0, -47.0)   # x0, z0, x1, z1: the painted court on the gym floor
+LINE = [0.92, 0.86, 0.62, 1]
+COURT_PAINT = [0.55, 0.2, 0.14, 1]
+
+
+def _court(y):
+    """Court markings: drawn-only thin boxes (and flat cylinders for the
+    centre circle) just above the gym floor."""
+    x0, z0, x1, z1 = COURT
+    cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+    t, w = 0.006, 0.1
+    y += 0.012  # over the drawn floor surface
+    lines = [
+        trim("LineNorth", [x0, y, z1 - w], [x1, y + t, z1], LINE),
+        trim("LineSouth", [x0, y, z0], [x1, y + t, z0 + w], LINE),
+        trim("LineWest", [x0, y, z0], [x0 + w, y + t, z1], LINE),
+        trim("LineEast", [x1 - w, y, z0], [x1, y + t, z1], LINE),
+        trim("LineCentre", [cx - w / 2, y, z0], [cx + w / 2, y + t, z1], LINE),
+    ]
+    # The keys under the hoops: painted boxes with a line at the free-throw end.
+    for side, xa, xb, xl in (("West", x0 + w, x0 + 5.8, x0 + 5.8), ("East", x1 - 5.8, x1 - w, x1 - 5.8 - w)):
+        lines.append(trim(f"Key{side}", [xa, y, cz - 2.4], [xb, y + t * 0.5, cz + 2.4], COURT_PAINT))
+        lines.append(trim(f"FreeThrow{side}", [xl, y, cz - 2.4], [xl + w, y + t, cz + 2.4], LINE))
+    for name, r, colour, dy in (("CircleLine", 3.6, LINE, t * 0.5), ("CircleFill", 3.5, COURT_PAINT, t)):
+        lines.append(obj(name, [cx, y + dy, cz], static=True, components=[
+            renderer(None, "", colour, shape="cylinder", radius=r, height=dy, shadows=False)]))
+    return lines
+
+
+def _books(name, x0, x1, y, face_z, towards):
+    """The books on a bookcase's front at face_z (towards = +1 or -1 in Z): a
+    thin panel drawn with shelves of spines (textures/books.png)."""
+    z_in, z_out = sorted((face_z, face_z + towards * 0.02))
+    return [trim(f"{name}Books", [x0 + 0.06, y + 0.05, z_in], [x1 - 0.06, y + 2.55, z_out], [1, 1, 1, 1],
+                 "textures/books.png", texture_scale=4.0)]
+
+
 def _library(rect, y):
     x0, z0, x1, z1 = rect
     out = []
@@ -471,6 +630,8 @@ def _library(rect, y):
         xa = x0 + 3.0 + i * 6.0
         out.append(box(f"Bookcase{i}", [xa, y, -33.0], [xa + 4.0, y + 2.6, -32.2], "wood", [0.4, 0.28, 0.18, 1]))
         out.append(box(f"BookcaseNorth{i}", [xa, y, -21.4], [xa + 4.0, y + 2.6, -20.6], "wood", [0.4, 0.28, 0.18, 1]))
+        out.append(group(f"Books{i}", _books("South", xa, xa + 4.0, y, -32.2, 1) +
+                         _books("North", xa, xa + 4.0, y, -21.4, -1)))
     out.append(box("ReadingTable", [40.0, y, -28.5], [48.0, y + 0.8, -26.5], "wood"))
     return out
 
@@ -486,6 +647,15 @@ def _principal(rect, y):
                 collider([0.08, 1.2, 1.8]), renderer([0.08, 1.2, 1.8], "white", [0.3, 0.32, 0.33, 1])]),
         ]),
     ]
+    # A rug under the desk, the principal's chair, a filing cabinet and a bookcase.
+    out.append(trim("Rug", [121.0, y, -31.0], [131.0, y + 0.02, -23.5], [0.45, 0.12, 0.12, 1]))
+    out.append(trim("RugBorder", [120.8, y, -31.2], [131.2, y + 0.015, -23.3], [0.7, 0.58, 0.3, 1]))
+    out.append(box("Chair", [125.6, y, -25.6], [126.4, y + 0.5, -24.8], "white", [0.2, 0.12, 0.1, 1], specular=0.3))
+    out.append(trim("ChairBack", [125.6, y + 0.5, -24.8], [126.4, y + 1.3, -24.7], [0.2, 0.12, 0.1, 1], specular=0.3))
+    out.append(box("Cabinet", [137.8, y, -34.0], [139.4, y + 1.4, -32.6], "white", METAL, specular=0.5, shininess=48))
+    out.append(box("Bookcase", [137.8, y, -31.0], [139.4, y + 2.6, -27.0], "wood", [0.4, 0.28, 0.18, 1]))
+    out.append(trim("BookcaseBooks", [137.78, y + 0.05, -30.94], [137.8, y + 2.55, -27.06], [1, 1, 1, 1],
+                    "textures/books.png", texture_scale=4.0))
     # Pictures along the west and south walls.
     spots = [([x0 + 0.15, y, -30.0], 90), ([x0 + 0.15, y, -25.0], 90),
              ([120.0, y, z0 + 0.15], 0), ([130.0, y, z0 + 0.15], 0)]
@@ -497,10 +667,87 @@ def _inner_walls(floor):
     out = []
     y0, y1 = floor_y(floor), ceil_y(floor)
     for i, (f, axis, line, a0, a1) in enumerate(w for w in INNER_WALLS if w[0] == floor):
-        colour = WALL_GREEN if i % 2 else WALL_WHITE
         out += wall(f"Wall{i}", axis, line, a0, a1, y0, y1, INT, _openings_on(floor, axis, line, a0, a1),
-                    "white", colour)
+                    "white", WALL_PLASTER)
     return out
+
+
+def _paint_of(name):
+    if name in PAINT:
+        return PAINT[name]
+    if name.startswith("Classroom"):
+        return _CLASS_PAINTS[sum(map(ord, name)) % len(_CLASS_PAINTS)]
+    return UTILITY_PAINT
+
+
+def _face_runs(floor, axis, c, a0, a1, inward):
+    """Where a room's side at coordinate c (wall along axis) is walled, as
+    (face, [(b0, b1), ...]): the face is the wall surface on the room's side.
+    Outer walls have their inner face on the room's edge; inner walls their
+    centre line."""
+    outer = (Z1 - EXT, Z0 + EXT) if axis == "x" else (X0 + EXT, X1 - EXT)
+    if any(abs(c - e) < 1e-6 for e in outer):
+        return c, [(a0, a1)]
+    runs = []
+    for f, w_axis, line, w0, w1 in INNER_WALLS:
+        if f == floor and w_axis == axis and abs(line - c) < 1e-6:
+            b0, b1 = max(a0, w0), min(a1, w1)
+            if b1 - b0 > 1e-6:
+                runs.append((b0, b1))
+    return c + inward * INT / 2, sorted(runs)
+
+
+def _face_openings(floor, axis, c):
+    """Doors, passages, the vent and (on outer walls) windows on a wall face."""
+    ops = [Opening(at, pf.DOUBLE_WIDTH if prefab in ("door_double", "door_main") else pf.DOOR_WIDTH, 0,
+                   pf.DOOR_HEIGHT + (0.05 if prefab == "door_main" else 0))
+           for room, _, prefab, d_axis, d_line, at, _ in DOORS
+           if ROOMS[room][0] == floor and d_axis == axis and abs(d_line - c) <= EXT]
+    ops += [Opening(at, width, 0, pf.DOOR_HEIGHT) for f, p_axis, line, at, width in PASSAGES
+            if f == floor and p_axis == axis and abs(line - c) <= INT]
+    if floor == 1 and axis == VENT["axis"] and abs(VENT["line"] - c) <= INT:
+        ops.append(Opening(VENT["at"], VENT["width"], 0, VENT["height"]))
+    outer = {("x", Z1 - EXT): "north", ("x", Z0 + EXT): "south", ("z", X0 + EXT): "west", ("z", X1 - EXT): "east"}
+    for (o_axis, edge), side in outer.items():
+        if o_axis == axis and abs(edge - c) < 1e-6:
+            ops += [Opening(at, 2.0, WINDOW_SILL, WINDOW_TOP) for at in WINDOWS[side][floor]]
+    return ops
+
+
+def _paint(name, floor, rect):
+    """The room's paint: a thin drawn skin over each walled side, full height,
+    with the side's doorways and windows left open. Rooms sharing a wall each
+    paint their own side, so their colours differ."""
+    x0, z0, x1, z1 = rect
+    y0, y1 = floor_y(floor), ceil_y(floor)
+    if name == "Ventilation":
+        y1 = y0 + VENT["height"]
+    tiled = name in TILED_WALLS
+    colour = TILED_WALLS.get(name) or _paint_of(name)
+    texture = "tiles" if tiled else "white"
+    sides = [("N", "x", z1, x0, x1, -1), ("S", "x", z0, x0, x1, 1),
+             ("W", "z", x0, z0, z1, 1), ("E", "z", x1, z0, z1, -1)]
+    out = []
+    for tag, axis, c, a0, a1, inward in sides:
+        face, runs = _face_runs(floor, axis, c, a0, a1, inward)
+        ops = _face_openings(floor, axis, c)
+        for k, (b0, b1) in enumerate(runs):
+            inside = [o for o in ops if b0 - 1e-6 <= o.at - o.width / 2 and o.at + o.width / 2 <= b1 + 1e-6]
+            out += wall(f"Paint{tag}{k}", axis, face + inward * 0.011, b0, b1, y0, y1, 0.02, inside, texture, colour,
+                        solid=False, shadows=False, texture_scale=1.2)
+    return out
+
+
+def _ceiling(name, floor, rect):
+    x0, z0, x1, z1 = rect
+    if name == "Ventilation":
+        return []
+    holes = SLAB_HOLES if floor == 1 else []
+    utility = ROOMS[name][5] == "concrete"
+    texture, colour = ("concrete", [0.8, 0.8, 0.78, 1]) if utility else ("white", [0.78, 0.78, 0.74, 1])
+    return [ceiling_plane("Ceiling" if i == 0 else f"Ceiling_{i}", a, b, c, d, ceil_y(floor), texture, colour,
+                          texture_scale=2.4)
+            for i, (a, b, c, d) in enumerate(rect_minus((x0, z0, x1, z1), holes))]
 
 
 def _doors(floor):
@@ -520,7 +767,9 @@ def floor_group(floor):
     for name, (f, x0, z0, x1, z1, texture) in ROOMS.items():
         if f != floor:
             continue
-        kids = _room_contents(name, floor, (x0, z0, x1, z1), texture) + doors.get(name, [])
+        rect = (x0, z0, x1, z1)
+        kids = _room_contents(name, floor, rect, texture) + doors.get(name, [])
+        kids.append(group("Paint", _paint(name, floor, rect) + _ceiling(name, floor, rect)))
         rooms.append(group(name, kids))
     rooms.append(group("Walls", _inner_walls(floor)))
     return group(f"Floor{floor}", rooms)
@@ -538,13 +787,17 @@ def stairs():
         zb = STAIR["z_bottom"] - i * run
         steps.append(box(f"Step{i:02d}", [xa, G, za], [xb, G + (i + 1) * rise, zb], "concrete", [0.55, 0.55, 0.53, 1],
                          texture_scale=1))
+    # A handrail up the flight on its open (east) side.
+    handrail = obj("Handrail", [xb - 0.08, (G + U) / 2 + 1.0, (STAIR["z_bottom"] + STAIR["z_top"]) / 2],
+                   rotation=[35.8, 0, 0], components=[
+                       renderer([0.06, 0.06, 14.8], "wood", [0.5, 0.34, 0.2, 1], [1, 6], shadows=False)])
     rails = [
         # Upper floor: guard the hole on its open side and at its north end.
         box("RailEast", [xb, U, STAIR["z_top"]], [xb + 0.1, U + 1.0, STAIR["z_bottom"]], "white", [0.2, 0.2, 0.2, 1]),
         box("RailNorth", [xa, U, STAIR["z_bottom"]], [xb + 0.1, U + 1.0, STAIR["z_bottom"] + 0.1], "white",
             [0.2, 0.2, 0.2, 1]),
     ]
-    return group("Stairs", steps + [group("Rails", rails)])
+    return group("Stairs", steps + [handrail, group("Rails", rails)])
 
 
 def ladder_shaft():
@@ -571,19 +824,52 @@ def ladder_shaft():
     return group("LadderShaft", [group("Rails", rails), group("Ladder", ladder)])
 
 
+GREEN_SIGN = [0.1, 0.75, 0.3, 1]
+
+# Exit signs: (floor, centre, yaw); a sign faces +Z turned by yaw. Over the
+# main door, at both ends of corridor 1 and at the stairs on both floors.
+EXIT_SIGNS = [
+    (1, [80.0, 3.35, Z1 - EXT - 0.06], 180),
+    (1, [X0 + EXT + 0.06, 3.2, -38.5], 90),
+    (1, [X1 - EXT - 0.06, 3.2, -38.5], 270),
+    (1, [C2_X[1] - INT / 2 - 0.05, 3.3, -82.0], 270),
+    (2, [X0 + EXT + 0.06, 3.0, -38.5], 90),
+    (2, [C2_X[1] - INT / 2 - 0.05, 3.3, -110.0], 270),
+]
+
+
+def _exit_sign(name, floor, centre, yaw):
+    x, dy, z = centre
+    w, h, d = 0.7, 0.25, 0.08
+    size = [w, h, d] if yaw in (0, 180) else [d, h, w]
+    return obj(name, [x, floor_y(floor) + dy, z], static=True, components=[
+        renderer(size, "white", GREEN_SIGN, emission=[0.15, 0.9, 0.35, 1], shadows=False)])
+
+
 def lights():
-    # The moon: a cold directional light from high in the north-east.
+    # The moon: a dim, cold directional light from high in the north-east.
+    # Where the preset has no shadows it reaches inside too, so it stays faint.
     moon = obj("Moon", [80, 120, 60], rotation=[40, 210, 0],
-               components=[light("directional", [0.45, 0.52, 0.75, 1], 0.35, shadows=True)])
+               components=[light("directional", [0.55, 0.65, 1.0, 1], 0.08, shadows=True)])
     lamps = []
     for floor, prefix in ((1, "F1"), (2, "F2")):
         y = ceil_y(floor)
         spots = [(x, -38.5) for x in (28, 44, 60, 80, 96, 120, 134)] + [(80, z) for z in (-55, -75, -95, -112)]
         for i, (x, z) in enumerate(spots):
             lamps.append(pf.place("lamp", f"{prefix}Lamp{i}", [x, y, z]))
+    # The stairwell and the landing, so the flight reads from below and above.
+    lamps.append(pf.place("lamp", "StairLamp", [89.5, G_CEIL, -80.0]))
+    lamps.append(pf.place("lamp", "LandingLamp", [89.5, U_CEIL, -106.0]))
     # One over the main door outside, so the yard has a point to walk to.
     lamps.append(pf.place("lamp", "PorchLamp", [80, G + 3.6, -19.2]))
-    return group("Lights", [moon] + lamps)
+    # The hall's emergency light: a cold lit box on the west wall and the light it gives.
+    emergency = group("Emergency", [
+        obj("Box", [70.16, G + 3.6, -33.0], static=True, components=[
+            renderer([0.12, 0.18, 0.6], "white", [0.9, 0.92, 1.0, 1], emission=[0.7, 0.8, 1.0, 1], shadows=False)]),
+        obj("Light", [70.8, G + 3.4, -33.0], components=[light("point", [0.7, 0.8, 1.0, 1], 0.7, 11.0)]),
+    ])
+    signs = group("ExitSigns", [_exit_sign(f"Exit{i}", f, c, yaw) for i, (f, c, yaw) in enumerate(EXIT_SIGNS)])
+    return group("Lights", [moon] + lamps + [emergency, signs])
 
 
 def build(level):
@@ -593,4 +879,7 @@ def build(level):
         "cellSize": 0.25, "cellHeight": 0.2, "agentRadius": 0.5, "agentHeight": 2.0,
         "agentMaxClimb": 0.4, "agentMaxSlope": 45.0,
     }
-    level["render"] = {"ambientLight": [0.04, 0.045, 0.07, 1], "fog": False}
+    # Dark by default, so that the camera's glow and the lamps carry the scene;
+    # the fog is off (Hard mode switches on exp2 at 0.06 at run time).
+    level["render"] = {"ambientLight": [0.012, 0.014, 0.024, 1], "cameraLight": True, "fog": False, "fogMode": 2,
+                       "fogDensity": 0.06, "fogColor": [0.02, 0.022, 0.035, 1]}

@@ -24,9 +24,19 @@ def collider(size, center=None, trigger=False):
     return c
 
 
-def renderer(size, texture="", color=None, tiling=None, shape="box", emission=None):
-    """A drawn primitive. size: box edges, or plane x by z."""
-    r = {"type": "MeshRenderer", "shape": shape, "size": vec(size)}
+def renderer(size, texture="", color=None, tiling=None, shape="box", emission=None, radius=None, height=None,
+             specular=None, shininess=None, shadows=None):
+    """A drawn primitive. size: box edges, or plane x by z; radius and height
+    (full, along Y) for cylinders and spheres. specular [0, 1] and shininess
+    [1, 256] make metal and glass; shadows=False keeps thin trim out of the
+    moon's shadow map."""
+    r = {"type": "MeshRenderer", "shape": shape}
+    if shape in ("box", "plane", "quad"):
+        r["size"] = vec(size)
+    if radius is not None:
+        r["radius"] = r4(radius)
+    if height is not None:
+        r["height"] = r4(height)
     if texture:
         r["texture"] = texture
     if color is not None:
@@ -36,6 +46,12 @@ def renderer(size, texture="", color=None, tiling=None, shape="box", emission=No
     if emission is not None:
         r["emission"] = True
         r["emissionColor"] = vec(emission)
+    if specular is not None:
+        r["specular"] = r4(specular)
+    if shininess is not None:
+        r["shininess"] = r4(shininess)
+    if shadows is not None:
+        r["castShadows"] = shadows
     return r
 
 
@@ -98,21 +114,45 @@ def group(name, children=None, **extra):
 
 
 def tiling_for(size, texture_scale):
-    """Texture repeats so that one repeat covers about texture_scale units."""
-    dims = sorted((abs(d) for d in size), reverse=True)
-    return [max(1, round(dims[0] / texture_scale)), max(1, round(dims[1] / texture_scale))]
+    """Texture repeats (u, v) so that one repeat covers about texture_scale units.
+
+    A box's faces all share one tiling, so it follows the face that shows
+    most: for a wall (thin in X or Z) u runs along its length and v up it;
+    for a slab (thin in Y) u runs along X and v along Z, as on a plane.
+    A 2-element size is a plane's x by z.
+    """
+    if len(size) == 2:
+        u, v = size
+    else:
+        sx, sy, sz = (abs(d) for d in size)
+        if sy <= min(sx, sz):
+            u, v = sx, sz
+        elif sx <= sz:
+            u, v = sz, sy
+        else:
+            u, v = sx, sy
+    return [max(1, round(abs(u) / texture_scale)), max(1, round(abs(v) / texture_scale))]
 
 
-def box(name, lo, hi, texture="", color=None, solid=True, texture_scale=2.0, static=True, **extra):
-    """An axis-aligned box from its world corners lo..hi (drawn, and solid unless told)."""
+def box(name, lo, hi, texture="", color=None, solid=True, texture_scale=2.0, static=True, drawn=True,
+        specular=None, shininess=None, emission=None, shadows=None, **extra):
+    """An axis-aligned box from its world corners lo..hi (drawn unless told,
+    and solid unless told)."""
     size = [hi[i] - lo[i] for i in range(3)]
     assert all(s > 0 for s in size), (name, lo, hi)
     centre = [(hi[i] + lo[i]) / 2 for i in range(3)]
     comps = []
     if solid:
         comps.append(collider(size))
-    comps.append(renderer(size, texture, color, tiling_for(size, texture_scale) if texture else None))
+    if drawn:
+        comps.append(renderer(size, texture, color, tiling_for(size, texture_scale) if texture else None,
+                              emission=emission, specular=specular, shininess=shininess, shadows=shadows))
     return obj(name, centre, components=comps, static=static if static else None, **extra)
+
+
+def trim(name, lo, hi, color, texture="white", **kw):
+    """A drawn-only box (lines, books, frames): no collider, casts no shadow."""
+    return box(name, lo, hi, texture, color, solid=False, shadows=False, **kw)
 
 
 def floor_plane(name, x0, z0, x1, z1, y, texture, color=None, texture_scale=2.0):
@@ -121,6 +161,14 @@ def floor_plane(name, x0, z0, x1, z1, y, texture, color=None, texture_scale=2.0)
     return obj(name, [(x0 + x1) / 2, y + 0.01, (z0 + z1) / 2], static=True,
                components=[renderer([size[0], 1, size[2]], texture, color,
                                     tiling_for([size[0], size[2]], texture_scale), shape="plane")])
+
+
+def ceiling_plane(name, x0, z0, x1, z1, y, texture, color=None, texture_scale=2.0):
+    """A drawn ceiling just under y, facing down (a plane turned over)."""
+    size = [x1 - x0, 1, z1 - z0]
+    return obj(name, [(x0 + x1) / 2, y - 0.01, (z0 + z1) / 2], rotation=[180, 0, 0], static=True,
+               components=[renderer(size, texture, color, tiling_for([size[0], size[2]], texture_scale),
+                                    shape="plane", shadows=False)])
 
 
 # --- rectangles ----------------------------------------------------------------
@@ -178,12 +226,13 @@ class Opening:
         self.at, self.width, self.bottom, self.top, self.name = at, width, bottom, top, name
 
 
-def wall(name, axis, line, a0, a1, y0, y1, thickness, openings=(), texture="white", color=None):
+def wall(name, axis, line, a0, a1, y0, y1, thickness, openings=(), texture="white", color=None, **box_args):
     """Wall pieces along X (axis="x", at z=line) or along Z (axis="z", at x=line)
     from a0 to a1, between heights y0 and y1, with rectangular openings.
 
     Returns the list of box objects: full-height piers between openings, and
-    the part below (sill) and above (lintel) each opening.
+    the part below (sill) and above (lintel) each opening. box_args go to
+    every box() (a paint skin is drawn=True, solid=False).
     """
     pieces = []
     ops = sorted(openings, key=lambda o: o.at)
@@ -196,7 +245,7 @@ def wall(name, axis, line, a0, a1, y0, y1, thickness, openings=(), texture="whit
             lo, hi = [b0, h0, line - half], [b1, h1, line + half]
         else:
             lo, hi = [line - half, h0, b0], [line + half, h1, b1]
-        pieces.append(box(f"{name}{suffix}", lo, hi, texture, color))
+        pieces.append(box(f"{name}{suffix}", lo, hi, texture, color, **box_args))
 
     cursor = a0
     for i, o in enumerate(ops):

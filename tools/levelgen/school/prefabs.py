@@ -16,80 +16,112 @@ in layer and tag, which overrides cannot change, hence one file per kind:
 
 from __future__ import annotations
 
-from .lib import box, collider, group, light, obj, renderer
+from .lib import box, collider, group, light, obj, renderer, trim
 
 DOOR_WIDTH = 2.2       # opening of a single door
 DOUBLE_WIDTH = 2.6     # opening of a double door
 DOOR_HEIGHT = 3.0
 LEAF_THICKNESS = 0.08
 
-WOOD_DOOR = [0.55, 0.38, 0.24, 1]
+WOOD_DOOR = [0.95, 0.78, 0.6, 1]      # tint over the wood texture
+FRAME_PAINT = [0.86, 0.85, 0.8, 1]
 METAL = [0.45, 0.48, 0.5, 1]
+BRASS = [0.75, 0.62, 0.3, 1]
 
 
-def _leaf(width, height, layer, tag, colour, texture="wood"):
-    return obj("Leaf", [width / 2, height / 2, 0], layer=layer, tag=tag,
+def _leaf(width, height, layer, tag, colour, texture="wood", knob_x=None):
+    """The swinging leaf; knob_x (from the leaf's middle) puts a handle on both faces."""
+    kids = []
+    if knob_x is not None:
+        kids.append(obj("Handle", [knob_x, -height / 2 + 1.05, 0], components=[
+            renderer([0.14, 0.04, LEAF_THICKNESS + 0.1], "white", BRASS, specular=0.8, shininess=90, shadows=False)]))
+    return obj("Leaf", [width / 2, height / 2, 0], layer=layer, tag=tag, children=kids or None,
                components=[collider([width, height, LEAF_THICKNESS]),
                            renderer([width, height, LEAF_THICKNESS], texture, colour, [1, 2])])
 
 
+def _frame(width, height, depth, colour=FRAME_PAINT):
+    """A painted frame round a doorway of the given opening: two jambs just
+    outside the opening and a head over it, deeper than the wall so they
+    cover its cut edges. Drawn only (the wall is the solid)."""
+    jamb, head = 0.09, 0.12
+    w2, d2 = width / 2, depth / 2
+    return [
+        trim("FrameLeft", [-w2 - jamb, 0, -d2], [-w2 + 0.01, height + head, d2], colour),
+        trim("FrameRight", [w2 - 0.01, 0, -d2], [w2 + jamb, height + head, d2], colour),
+        trim("FrameHead", [-w2, height - 0.04, -d2], [w2, height + head, d2], colour),
+    ]
+
+
 def _door(layer, tag):
     w = DOOR_WIDTH - 0.1
-    return group("Door", [obj("Hinge", [-w / 2, 0, 0], children=[_leaf(w, DOOR_HEIGHT - 0.05, layer, tag, WOOD_DOOR)])])
+    leaf = _leaf(w, DOOR_HEIGHT - 0.05, layer, tag, WOOD_DOOR, knob_x=w / 2 - 0.15)
+    return group("Door", [obj("Hinge", [-w / 2, 0, 0], children=[leaf])] + _frame(DOOR_WIDTH, DOOR_HEIGHT, 0.34))
 
 
-def _double(layer, tag, width=DOUBLE_WIDTH, height=DOOR_HEIGHT, colour=WOOD_DOOR, texture="wood"):
+def _double(layer, tag, width=DOUBLE_WIDTH, height=DOOR_HEIGHT, colour=WOOD_DOOR, texture="wood", frame_depth=0.34):
     w = width / 2 - 0.05
-    left = obj("HingeLeft", [-width / 2 + 0.05, 0, 0], children=[_leaf(w, height - 0.05, layer, tag, colour, texture)])
-    right_leaf = _leaf(w, height - 0.05, layer, tag, colour, texture)
+    metal = texture != "wood"
+    knob = None if metal else w / 2 - 0.12
+    left = obj("HingeLeft", [-width / 2 + 0.05, 0, 0],
+               children=[_leaf(w, height - 0.05, layer, tag, colour, texture, knob)])
+    right_leaf = _leaf(w, height - 0.05, layer, tag, colour, texture, None if knob is None else -knob)
     right_leaf["position"][0] = -w / 2  # hangs to the left of its hinge
     right = obj("HingeRight", [width / 2 - 0.05, 0, 0], children=[right_leaf])
-    return group("DoubleDoor", [left, right])
+    frame = [] if frame_depth is None else _frame(width, height, frame_depth)
+    return group("DoubleDoor", [left, right] + frame)
 
 
 def _locker():
     # A tall metal cabinet with a door leaf that can swing ("Hinge/Leaf").
-    body = box("Body", [-0.45, 0, -0.25], [0.45, 2.0, 0.25], "white", METAL)
+    body = box("Body", [-0.45, 0, -0.25], [0.45, 2.0, 0.25], "white", METAL, specular=0.55, shininess=48)
+    # The door's vents, number plate and handle are painted on (textures/locker.png).
     leaf = obj("Leaf", [0.42, 0.99, 0], components=[
-        collider([0.84, 1.96, 0.04]), renderer([0.84, 1.96, 0.04], "white", [0.35, 0.42, 0.55, 1])])
+        collider([0.84, 1.96, 0.04]),
+        renderer([0.84, 1.96, 0.04], "textures/locker.png", [0.62, 0.7, 0.82, 1], [1, 1], specular=0.6,
+                 shininess=56)])
     hinge = obj("Hinge", [-0.43, 0, 0.27], children=[leaf])
     return group("Locker", [body, hinge])
 
 
 def _desk():
-    top = box("Top", [-0.6, 0.72, -0.35], [0.6, 0.78, 0.35], "wood", [0.7, 0.55, 0.4, 1], texture_scale=1.2)
-    # One block stands for the legs: solid for the player and the nav bake.
-    legs = box("Legs", [-0.55, 0, -0.3], [0.55, 0.72, 0.3], "white", [0.3, 0.3, 0.32, 1])
-    chair = box("Chair", [-0.25, 0, -0.85], [0.25, 0.45, -0.45], "wood", [0.5, 0.36, 0.25, 1], texture_scale=1)
-    back = box("ChairBack", [-0.25, 0.45, -0.88], [0.25, 1.0, -0.83], "wood", [0.5, 0.36, 0.25, 1], texture_scale=1)
+    top = box("Top", [-0.6, 0.72, -0.35], [0.6, 0.78, 0.35], "wood", [1.0, 0.85, 0.68, 1], texture_scale=1.2)
+    # One block stands for the legs: solid for the player and the nav bake,
+    # drawn as the desk's metal front panel (the under side stays open to the eye).
+    legs = obj("Legs", [0, 0.46, 0.28], static=True, components=[
+        collider([1.1, 0.72, 0.6], center=[0, -0.1, -0.28]),
+        renderer([1.1, 0.5, 0.04], "white", [0.28, 0.3, 0.33, 1], specular=0.4, shininess=40)])
+    chair = box("Chair", [-0.25, 0, -0.85], [0.25, 0.45, -0.45], "white", [0.18, 0.32, 0.55, 1], specular=0.3)
+    back = box("ChairBack", [-0.25, 0.45, -0.88], [0.25, 1.0, -0.83], "white", [0.18, 0.32, 0.55, 1], specular=0.3)
     return group("Desk", [top, legs, chair, back])
 
 
 def _window():
-    # Fills a 2.0 x 2.0 wall opening whose bottom is the root; glass is solid.
-    frame = [0.35, 0.35, 0.38, 1]
-    parts = [
-        box("FrameBottom", [-1.0, 0, -0.12], [1.0, 0.08, 0.12], "white", frame),
-        box("FrameTop", [-1.0, 1.92, -0.12], [1.0, 2.0, 0.12], "white", frame),
-        box("FrameMiddle", [-0.04, 0.08, -0.08], [0.04, 1.92, 0.08], "white", frame),
-        box("Glass", [-1.0, 0.08, -0.02], [1.0, 1.92, 0.02], "", [0.25, 0.35, 0.45, 0.35]),
-    ]
-    return group("Window", parts)
+    # Fills a 2.0 x 2.0 wall opening whose bottom is the root; the pane is
+    # solid. One box drawn with the frame and the night's dark blue panes
+    # painted on (textures/window.png), so a window costs one draw.
+    pane = box("Pane", [-1.0, 0, -0.06], [1.0, 2.0, 0.06], "textures/window.png", [1, 1, 1, 1], texture_scale=2.0,
+               specular=0.7, shininess=110, emission=[0.006, 0.01, 0.026, 1])
+    return group("Window", [pane])
 
 
 def _lamp():
     # Ceiling lamp: root at the ceiling; the light hangs just below it.
-    shade = obj("Shade", [0, -0.08, 0], components=[
-        renderer([0.9, 0.08, 0.3], "white", [0.9, 0.9, 0.8, 1], emission=[0.6, 0.55, 0.4, 1])])
-    bulb = obj("Light", [0, -0.4, 0], components=[light("point", [1.0, 0.85, 0.6, 1], 0.6, 9.0)])
+    shade = obj("Shade", [0, -0.06, 0], components=[
+        renderer([1.2, 0.1, 0.3], "white", [1.0, 0.95, 0.85, 1], emission=[0.9, 0.78, 0.55, 1], shadows=False)])
+    # Warm and steady; range enough to pool on the floor below and the walls beside.
+    bulb = obj("Light", [0, -0.5, 0], components=[light("point", [1.0, 0.8, 0.55, 1], 0.9, 10.0)])
     return group("Lamp", [shade, bulb])
 
 
 def _blackboard():
     # Hangs on a wall; root on the floor under its middle, front to +Z.
     board = box("Board", [-2.0, 1.0, -0.04], [2.0, 2.4, 0.04], "blackboard", texture_scale=4)
-    ledge = box("Ledge", [-2.0, 0.95, -0.04], [2.0, 1.0, 0.12], "wood")
-    return group("Blackboard", [board, ledge])
+    chalk = [0.9, 0.9, 0.86, 1]
+    # The frame is one box behind the board, larger by its width all round.
+    frame = [trim("Frame", [-2.08, 0.92, -0.05], [2.08, 2.48, 0.03], chalk)]
+    ledge = box("Ledge", [-2.0, 0.95, 0.07], [2.0, 1.0, 0.16], "white", chalk)
+    return group("Blackboard", [board, ledge] + frame)
 
 
 def _picture():
@@ -101,7 +133,7 @@ def _picture():
 
 
 def _gate():
-    return _double(8, "Door", width=4.0, height=1.8, colour=METAL, texture="white")
+    return _double(8, "Door", width=4.0, height=1.8, colour=METAL, texture="white", frame_depth=None)
 
 
 # name -> builder; every one is written as levels/prefabs/<name>.json
@@ -109,7 +141,7 @@ PREFABS = {
     "door": lambda: _door(8, "Door"),
     "door_locked": lambda: _door(0, "Door"),
     "door_double": lambda: _double(0, "Door"),
-    "door_main": lambda: _double(0, "MainDoor"),
+    "door_main": lambda: _double(0, "MainDoor", frame_depth=0.52),
     "gate": _gate,
     "locker": _locker,
     "desk": _desk,
