@@ -24,6 +24,7 @@
 #include "menus/register_menus.h"
 #include "player/register_player.h"
 #include "state/register_state.h"
+#include "text/register_text.h"
 
 #ifndef AH_SOURCE_ROOT
 #define AH_SOURCE_ROOT "."
@@ -63,6 +64,7 @@ void registerAllComponents() {
     registerPlayerComponents(r);
     registerEnemyComponents(r);
     registerMenuComponents(r);
+    registerTextComponents(r);
 }
 
 Game::Game(GameOptions options) : m_options(std::move(options)), m_world(std::make_unique<World>()) {
