@@ -123,6 +123,11 @@ TEST_F(LanguageTest, EachSwitchRelabelsSetsOneFlagSavesAtOnceAndMovesTheCheckMar
             for (int i = 0; i < 8; ++i) EXPECT_EQ(stored[kFlagNames[i]], i == c.flag) << kFlagNames[i];
         }
     }
+    // The current language again: the same texts, and the record is saved again.
+    preferences(game->world()).setString(SaveManager::key, "");
+    selection().SwitchGermanLanguage();
+    EXPECT_EQ(text("MainMenuCanvas/ButtonGo/Label"), "SPIELEN");
+    EXPECT_EQ(preferences(game->world()).getString(SaveManager::key), save().ToJson());
 }
 
 TEST_F(LanguageTest, StartAppliesTheStoredLanguageFirstSetFlagWinsNoneKeepsAuthoredTexts) {
