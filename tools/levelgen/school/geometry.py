@@ -202,7 +202,9 @@ def yard():
     path = (GATE_X - 2, Z1, GATE_X + 2, z1)
     built = [(X0, Z0, X1, Z1), HOUSE]
     for i, (a, b, c, d) in enumerate(rect_minus((-20, -160, 190, 60), built)):
-        kids.append(box(f"Ground_{i}", [a, G - 1.0, b], [c, G, d], "grass", texture_scale=6))
+        # Solid only: the lawn and the path draw the surface, and drawing both
+        # would shade the whole lower half of the view twice.
+        kids.append(box(f"Ground_{i}", [a, G - 1.0, b], [c, G, d], drawn=False))
     for i, (a, b, c, d) in enumerate(rect_minus((-20, -160, 190, 60), built + [path])):
         kids.append(floor_plane(f"Lawn_{i}", a, b, c, d, G, "grass", texture_scale=6))
     kids.append(floor_plane("Path", *path, G, "concrete"))
@@ -309,7 +311,7 @@ HOUSE = (122.0, 4.0, 138.0, 16.0)
 def house():
     x0, z0, x1, z1 = HOUSE
     y1 = G + 3.5
-    kids = [box("Floor", [x0, G - 1.0, z0], [x1, G, z1], "wood", WOOD_FLOOR)]
+    kids = [box("Floor", [x0, G - 1.0, z0], [x1, G, z1], drawn=False)]
     kids.append(floor_plane("FloorSurface", x0 + 0.3, z0 + 0.3, x1 - 0.3, z1 - 0.3, G, "wood", WOOD_FLOOR))
     brick = [0.95, 0.82, 0.72, 1]
     # Door in the north wall facing the school gate side; one window a side.
@@ -321,7 +323,8 @@ def house():
     kids += wall("WallWest", "z", x0 + 0.15, z0 + 0.3, z1 - 0.3, G, y1, 0.3,
                  [Opening(10.0, 2.0, WINDOW_SILL, WINDOW_TOP)], "brick", brick)
     kids += wall("WallEast", "z", x1 - 0.15, z0 + 0.3, z1 - 0.3, G, y1, 0.3, [], "brick", brick)
-    kids.append(box("Roof", [x0 - 0.5, y1, z0 - 0.5], [x1 + 0.5, y1 + 0.4, z1 + 0.5], "concrete", [0.3, 0.25, 0.25, 1]))
+    kids.append(box("Roof", [x0 - 0.5, y1, z0 - 0.5], [x1 + 0.5, y1 + 0.4, z1 + 0.5], "concrete", [0.3, 0.25, 0.25, 1],
+                    walkable=False))
     kids.append(pf.place("door", "HouseDoor", [127.0, G, z1 - 0.15]))
     kids.append(pf.place("window", "WindowNorth", [134.0, G + WINDOW_SILL, z1 - 0.15]))
     kids.append(pf.place("window", "WindowSouth", [130.0, G + WINDOW_SILL, z0 + 0.15], 180))
@@ -354,11 +357,22 @@ def _openings_on(floor, axis, line, a0, a1):
 
 def shell():
     """Outer walls with their windows and the main door, the slabs and the roof."""
-    kids = [box("GroundSlab", [X0, G - 0.5, Z0], [X1, G, Z1], "concrete")]
-    # The solid between the floors, with the stair, hatch and gap holes cut out.
+    # The slabs are solid only: the rooms' floor and ceiling planes draw their
+    # faces (drawing both doubles the shading of most of the view), the brick
+    # band their outer edge, and liners the sides of the holes through them.
+    kids = [box("GroundSlab", [X0, G - 0.5, Z0], [X1, G, Z1], drawn=False)]
     for i, (a, b, c, d) in enumerate(rect_minus((X0, Z0, X1, Z1), SLAB_HOLES)):
-        kids.append(box(f"Slab_{i}", [a, G_CEIL, b], [c, U, d], "concrete", [0.62, 0.62, 0.6, 1]))
-    kids.append(box("Roof", [X0 - 0.3, U_CEIL, Z0 - 0.3], [X1 + 0.3, ROOF, Z1 + 0.3], "concrete", [0.3, 0.3, 0.32, 1]))
+        kids.append(box(f"Slab_{i}", [a, G_CEIL, b], [c, U, d], drawn=False))
+    liners = []
+    slab_colour = [0.62, 0.62, 0.6, 1]
+    for h, (a, b, c, d) in enumerate(SLAB_HOLES):
+        t = 0.02
+        for side, lo, hi in (("S", [a, G_CEIL, b], [c, U, b + t]), ("N", [a, G_CEIL, d - t], [c, U, d]),
+                             ("W", [a, G_CEIL, b], [a + t, U, d]), ("E", [c - t, G_CEIL, b], [c, U, d])):
+            liners.append(trim(f"Hole{h}{side}", lo, hi, slab_colour, "concrete"))
+    kids.append(group("HoleLiners", liners))
+    kids.append(box("Roof", [X0 - 0.3, U_CEIL, Z0 - 0.3], [X1 + 0.3, ROOF, Z1 + 0.3], "concrete", [0.3, 0.3, 0.32, 1],
+                    walkable=False))
     brick = BRICK_TINT
     windows = []
     for floor in (1, 2):

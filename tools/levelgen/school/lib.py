@@ -14,13 +14,17 @@ from __future__ import annotations
 # --- the component mapping ---------------------------------------------------
 
 
-def collider(size, center=None, trigger=False):
-    """A box collider; size is the full edge lengths in local units."""
+def collider(size, center=None, trigger=False, walkable=True):
+    """A box collider; size is the full edge lengths in local units. A solid
+    that is not walkable (a roof) blocks the teacher but carries no
+    navigation polygon on top."""
     c = {"type": "BoxCollider", "size": vec(size)}
     if center is not None and any(abs(v) > 1e-9 for v in center):
         c["center"] = vec(center)
     if trigger:
         c["isTrigger"] = True
+    if not walkable:
+        c["walkable"] = False
     return c
 
 
@@ -135,7 +139,7 @@ def tiling_for(size, texture_scale):
 
 
 def box(name, lo, hi, texture="", color=None, solid=True, texture_scale=2.0, static=True, drawn=True,
-        specular=None, shininess=None, emission=None, shadows=None, **extra):
+        specular=None, shininess=None, emission=None, shadows=None, walkable=True, **extra):
     """An axis-aligned box from its world corners lo..hi (drawn unless told,
     and solid unless told)."""
     size = [hi[i] - lo[i] for i in range(3)]
@@ -143,7 +147,7 @@ def box(name, lo, hi, texture="", color=None, solid=True, texture_scale=2.0, sta
     centre = [(hi[i] + lo[i]) / 2 for i in range(3)]
     comps = []
     if solid:
-        comps.append(collider(size))
+        comps.append(collider(size, walkable=walkable))
     if drawn:
         comps.append(renderer(size, texture, color, tiling_for(size, texture_scale) if texture else None,
                               emission=emission, specular=specular, shininess=shininess, shadows=shadows))
