@@ -371,8 +371,17 @@ def shell():
                              ("W", [a, G_CEIL, b], [a + t, U, d]), ("E", [c - t, G_CEIL, b], [c, U, d])):
             liners.append(trim(f"Hole{h}{side}", lo, hi, slab_colour, "concrete"))
     kids.append(group("HoleLiners", liners))
-    kids.append(box("Roof", [X0 - 0.3, U_CEIL, Z0 - 0.3], [X1 + 0.3, ROOF, Z1 + 0.3], "concrete", [0.3, 0.3, 0.32, 1],
-                    walkable=False))
+    # The roof is solid; only its overhanging edge is drawn (the upper ceilings
+    # cover its underside and nobody sees its top).
+    kids.append(box("Roof", [X0 - 0.3, U_CEIL, Z0 - 0.3], [X1 + 0.3, ROOF, Z1 + 0.3], drawn=False, walkable=False))
+    roof_colour = [0.3, 0.3, 0.32, 1]
+    r0, r1 = [X0 - 0.3, U_CEIL, Z0 - 0.3], [X1 + 0.3, ROOF, Z1 + 0.3]
+    kids.append(group("RoofEdge", [
+        trim("North", [r0[0], r0[1], Z1], r1, roof_colour, "concrete"),
+        trim("South", r0, [r1[0], r1[1], Z0], roof_colour, "concrete"),
+        trim("West", [r0[0], r0[1], Z0], [X0, r1[1], Z1], roof_colour, "concrete"),
+        trim("East", [X1, r0[1], Z0], [r1[0], r1[1], Z1], roof_colour, "concrete"),
+    ]))
     brick = BRICK_TINT
     windows = []
     for floor in (1, 2):
