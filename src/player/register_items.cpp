@@ -1,4 +1,5 @@
 #include "platform/core/component_registry.h"
+#include "player/action_keys.h"
 #include "player/button_status.h"
 #include "player/highlight.h"
 #include "player/items/food.h"
@@ -26,6 +27,7 @@ void registerItemComponents(ComponentRegistry& r) {
     r.add<Item>("Item");
     r.add<Playsound>("Playsound");
     r.add<PlaySoundOnUse>("PlaySoundOnUse");
+    r.add<ActionKeys>("ActionKeys");
 }
 
 }  // namespace ah

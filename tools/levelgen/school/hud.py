@@ -51,6 +51,10 @@ def build(level):
     hud = obj("HUD", components=[
         {"type": "Canvas", "referenceResolution": REFERENCE, "scaleMode": 1, "matchWidthOrHeight": 0.5},
         {"type": "ButtonStatus"},
+        # Desktop keys for the same buttons (E, F, G, Q, H).
+        {"type": "ActionKeys", "use": "@HUD/UseButton#UiButton", "pickUp": "@HUD/PickUpButton#UiButton",
+         "drop": "@HUD/DropButton#UiButton", "interact": "@HUD/InteractButton#UiButton",
+         "hide": "@HUD/HideButton#UiButton"},
     ], children=[
         button("UseButton", "OnButtonQuestClick", [-160, 160], "Use"),
         button("PickUpButton", "OnButtonItemClick", [-160, 420], "Take", active=False),

@@ -1,0 +1,27 @@
+// Keys and gamepad buttons for the HUD's action buttons on a desktop, where
+// the cursor is locked to the look: a key press clicks its on-screen button,
+// exactly as a finger would, and only while that button is showing (a hidden
+// button means the action is not on offer).
+//   E use, F pick up, G drop, Q interact, H hide
+// (the gamepad's A, X, left shoulder, Y and right shoulder arrive as these keys).
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/fields/field.h"
+#include "platform/ui/ui_elements.h"
+
+namespace ah {
+
+class ActionKeys : public Component {
+public:
+    Handle<UiButton> use;
+    Handle<UiButton> pickUp;
+    Handle<UiButton> drop;
+    Handle<UiButton> interact;
+    Handle<UiButton> hide;
+
+    void update() override;
+    void describe(FieldVisitor& v) override;
+};
+
+}  // namespace ah
