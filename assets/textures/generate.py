@@ -5,7 +5,7 @@
 
 Each picture stands in for geometry that would cost a draw per piece: the
 books on a bookcase's front, a window's frame and panes, a locker door's vents
-and handle. The output is deterministic; check the PNGs in beside this file.
+and handle, the toilet's glazed wall tiles. The output is deterministic; check the PNGs in beside this file.
 Materials tint them with their colour, so they are drawn near full brightness.
 """
 
@@ -122,11 +122,36 @@ def locker(width=64, height=128):
     return px
 
 
+def wall_tiles(size=64):
+    """Glazed wall tiles, 4 x 4 per picture: pale, each a shade of its own,
+    with grey grout lines."""
+    rng = random.Random(3)
+    tones = [[rng.uniform(0.92, 1.0) for _ in range(4)] for _ in range(4)]
+    base = (228, 236, 238)
+    grout = (120, 124, 126)
+    cell = size // 4
+    px = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            if x % cell == 0 or y % cell == 0:
+                row.append(grout)
+            else:
+                k = tones[y // cell][x // cell]
+                # A soft highlight near each tile's top-left edge, as glaze catches light.
+                if x % cell == 1 or y % cell == 1:
+                    k *= 1.04
+                row.append(shade(base, k))
+        px.append(row)
+    return px
+
+
 def main():
     write_png(os.path.join(HERE, "books.png"), 256, 256, books())
     write_png(os.path.join(HERE, "window.png"), 128, 128, window())
     write_png(os.path.join(HERE, "locker.png"), 64, 128, locker())
-    print("wrote books.png, window.png, locker.png")
+    write_png(os.path.join(HERE, "wall_tiles.png"), 64, 64, wall_tiles())
+    print("wrote books.png, window.png, locker.png, wall_tiles.png")
 
 
 if __name__ == "__main__":

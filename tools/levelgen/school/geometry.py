@@ -60,7 +60,7 @@ PAINT = {
     "Stairwell": [0.66, 0.66, 0.62, 1], "Landing": [0.66, 0.66, 0.62, 1],
 }
 UTILITY_PAINT = [0.55, 0.55, 0.53, 1]
-TILED_WALLS = {"Toilet": [0.82, 0.9, 0.95, 1]}   # tiles up to the ceiling
+TILED_WALLS = {"Toilet": [0.85, 0.95, 1.0, 1]}   # glazed tiles up to the ceiling (textures/wall_tiles.png)
 
 # Rooms: name -> (floor, x0, z0, x1, z1, floor texture). Rects are inner faces
 # of the outer walls or wall centre lines; the map labels them.
@@ -747,7 +747,7 @@ def _paint(name, floor, rect):
         y1 = y0 + VENT["height"]
     tiled = name in TILED_WALLS
     colour = TILED_WALLS.get(name) or _paint_of(name)
-    texture = "tiles" if tiled else "white"
+    texture = "textures/wall_tiles.png" if tiled else "white"
     sides = [("N", "x", z1, x0, x1, -1), ("S", "x", z0, x0, x1, 1),
              ("W", "z", x0, z0, z1, 1), ("E", "z", x1, z0, z1, -1)]
     out = []

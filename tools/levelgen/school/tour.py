@@ -13,6 +13,7 @@ Nothing in the game activates them.
   Gym        the north-east corner of the gym, the court lines and the cage
   Library    the east end of the library, between the bookcases, the reading table ahead
   Stairs     the foot of the flight in the stairwell, looking up
+  Toilet     from a stall, the tiled walls, the basins and the door
   Office     the principal's office from its door, the desk and the safe
 """
 
@@ -34,6 +35,7 @@ VIEWS = {
     "Gym": ([76.4, geo.G + 3.2, -42.0], 12.0, 232.0, 70.0),
     "Library": ([58.8, geo.U + 2.0, -29.0], 9.0, 268.0, 68.0),
     "Stairs": ([84.6, geo.G + EYE, -77.0], -14.0, 180.0, 65.0),
+    "Toilet": ([97.5, geo.G + 1.9, -21.0], 6.0, 180.0, 65.0),
     "Office": ([116.0, geo.U + 2.0, -35.2], 12.0, 62.0, 70.0),
 }
 
