@@ -22,44 +22,20 @@ if [ ! -x "$bin" ]; then
 fi
 command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (apt-get install xvfb xauth)" >&2; exit 2; }
 
-# name, then the scenario lines (the screenshot line is added).
-shot() {
-    name=$1
-    shift
-    scn=$work/$name.scn
-    : >"$scn"
-    for line in "$@"; do printf '%s\n' "$line" >>"$scn"; done
-    printf 'screenshot "%s"\n' "$out/$name.png" >>"$scn"
+# Each scenario under tools/screenshots/ sets up one picture and ends with its
+# `screenshot docs/screenshots/NAME.png` line; they run from the project root.
+failed=0
+cd "$here"
+for scn in tools/screenshots/*.scn; do
+    name=$(basename "$scn" .scn)
     if xvfb-run -a -s "-screen 0 1280x720x24" "$bin" --window --scenario "$scn" --root "$here" >"$work/$name.log" 2>&1; then
-        echo "ok      $name.png"
+        echo "ok      $name"
     else
-        rm -f "$out/$name.png"  # a shot whose set-up failed shows the wrong thing
         echo "FAILED  $name (log below)"
         sed 's/^/    /' "$work/$name.log" | grep -v '^    ALSA\|^    AL lib' | tail -n 15
         failed=1
     fi
-}
-failed=0
-
-# The menu, once per language the settings can pick (store key "language").
-shot menu-en "seed 1" "level 0" "wait 3"
-shot menu-hi "seed 1" 'store language "hi"' "level 0" "wait 3"
-shot menu-ru "seed 1" 'store language "ru"' "level 0" "wait 3"
-shot menu-zh "seed 1" 'store language "zh"' "level 0" "wait 3"
-for lang in hi ru zh; do
-    if [ -f "$out/menu-$lang.png" ] && cmp -s "$out/menu-en.png" "$out/menu-$lang.png"; then
-        rm -f "$out/menu-$lang.png"
-        echo "dropped menu-$lang.png: the same picture as English (the language did not take)"
-    fi
 done
-# The school as the player first sees it, from the spawn point.
-shot school-spawn "seed 1" "level 0" "mode Normal" "level 1" "wait 2"
-# The teacher in view: the player turned towards her.
-shot school-teacher "seed 1" "level 0" "mode Normal" "level 1" "wait 1" "look-at @Teacher" "frames 2"
-# An item highlighted with its name: looking at the first key.
-shot school-item "seed 1" "level 0" "mode Normal" "level 1" "wait 1" "look-at @Items/YellowKey" "frames 2"
-# Hard mode's fog.
-shot school-hard-fog "seed 1" "level 0" "mode Hard" "level 1" "wait 2"
 
 # A frame of one flat colour (the scene had no camera, or nothing in view)
 # is not a picture worth keeping.
