@@ -804,12 +804,16 @@ def stairs():
     n = STAIR["steps"]
     rise = (U - G) / n
     run = (STAIR["z_bottom"] - STAIR["z_top"]) / n
-    steps = []
+    steps, nosings = [], []
     for i in range(n):
         za = STAIR["z_bottom"] - (i + 1) * run
         zb = STAIR["z_bottom"] - i * run
         steps.append(box(f"Step{i:02d}", [xa, G, za], [xb, G + (i + 1) * rise, zb], "concrete", [0.55, 0.55, 0.53, 1],
                          texture_scale=1))
+        # A dark nosing along each step's front edge, so the flight reads as steps in low light.
+        top = G + (i + 1) * rise
+        nosings.append(trim(f"Nosing{i:02d}", [xa, top - 0.04, zb - 0.05], [xb, top + 0.004, zb + 0.004],
+                            [0.12, 0.12, 0.12, 1]))
     # A handrail up the flight on its open (east) side.
     handrail = obj("Handrail", [xb - 0.08, (G + U) / 2 + 1.0, (STAIR["z_bottom"] + STAIR["z_top"]) / 2],
                    rotation=[35.8, 0, 0], components=[
@@ -820,7 +824,7 @@ def stairs():
         box("RailNorth", [xa, U, STAIR["z_bottom"]], [xb + 0.1, U + 1.0, STAIR["z_bottom"] + 0.1], "white",
             [0.2, 0.2, 0.2, 1]),
     ]
-    return group("Stairs", steps + [handrail, group("Rails", rails)])
+    return group("Stairs", steps + [group("Nosings", nosings), handrail, group("Rails", rails)])
 
 
 def ladder_shaft():
