@@ -36,6 +36,7 @@ TEST_F(AnimTest, ShippedControllersParseWithoutFaults) {
         {"assets/animations/door.json", {"Opened"}},
         {"assets/animations/door_open_on_enable.json", {"Opened"}},
         {"assets/animations/locker.json", {"Opened"}},
+        {"assets/animations/menu_backdrop.json", {}},
         {"assets/animations/teacher.json", {"Run", "RunPlayer", "Idle", "Search", "Attack", "Stan", "Speed"}},
     };
     size_t shipped = 0;
