@@ -4,6 +4,7 @@
 #include "player/mobile_disable_auto_switch_controls.h"
 #include "player/movement.h"
 #include "player/register_player.h"
+#include "player/touch_controls.h"
 
 namespace ah {
 
@@ -13,6 +14,7 @@ void registerMovementComponents(ComponentRegistry& r) {
     r.add<CameraControllerPanel>("CameraControllerPanel");
     r.add<CameraAim>("CameraAim");
     r.add<MobileDisableAutoSwitchControls>("MobileDisableAutoSwitchControls");
+    r.add<TouchControls>("TouchControls");
 }
 
 }  // namespace ah

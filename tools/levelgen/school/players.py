@@ -133,4 +133,9 @@ def build(level):
         {"type": "AudioListener"},
         {"type": "CameraAim", "enabled": False, "minPitch": -80, "maxPitch": 80},
     ])
-    _hud(level).setdefault("children", []).extend(_controls())
+    hud = _hud(level)
+    hud.setdefault("children", []).extend(_controls())
+    # The stick and the run and crouch buttons show only in the touch mode.
+    hud.setdefault("components", []).append(
+        {"type": "TouchControls", "movement": f"@{PLAYER}#Movement",
+         "controls": ["@HUD/Joystick", "@HUD/RunButton", "@HUD/CrouchButton"]})

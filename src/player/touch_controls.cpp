@@ -1,0 +1,18 @@
+#include "player/touch_controls.h"
+
+namespace ah {
+
+void TouchControls::apply() {
+    const Movement* m = movement.get();
+    if (!m) return;
+    bool touch = m->controllerMode == ControllerMode::Android;
+    for (auto& c : controls)
+        if (Entity* e = c.get(); e && e->activeSelf() != touch) e->setActive(touch);
+}
+
+void TouchControls::describe(FieldVisitor& v) {
+    v.field("movement", movement);
+    v.field("controls", controls);
+}
+
+}  // namespace ah
