@@ -102,6 +102,11 @@ TEST(KeyValueStoreKill, KilledWriterAlwaysLeavesAWholeGeneration) {
         // Each writer continues from what the previous run left on disk.
         long seen = 0;
         ASSERT_EQ(std::sscanf(ready.c_str(), "ready %ld", &seen), 1) << "writer said: " << ready;
+        // Every other run waits for a completed flush first, so that a slow or
+        // loaded machine (a sanitizer build, a busy CI) still kills writers
+        // both before and in the middle of later writes.
+        if (run % 2 == 1)
+            if (std::string line = writer.readLine(10000); !line.empty()) flushed = std::stol(line);
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
         writer.kill();
         for (std::string line; !(line = writer.readLine(0)).empty();) flushed = std::stol(line);
