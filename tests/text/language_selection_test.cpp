@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/game.h"
+#include "../support/fresh_store_game.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/store_system.h"
 #include "platform/ui/ui_elements.h"
@@ -24,18 +24,9 @@ namespace {
 const std::array<const char*, 8> kFlagNames{"English", "Chinese", "Hindi",   "Spanish",
                                             "French",  "Portuguese", "Russian", "German"};
 
-class LanguageTest : public ::testing::Test {
+class LanguageTest : public test::FreshStoreGame {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("ah_text_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        game.reset();
-        fs::remove_all(dir);
-    }
+    LanguageTest() : FreshStoreGame("ah_text_") {}
     // Starts the game in the menu with `record` stored (empty: a fresh store)
     // and runs the first frame, where the menu's components start.
     World& startMenu(const std::string& record = {}) {
@@ -44,10 +35,7 @@ protected:
             store.setString(SaveManager::key, record);
             store.flush();
         }
-        GameOptions o;
-        o.dataDir = dir;
-        game = std::make_unique<Game>(o);
-        EXPECT_TRUE(game->start());
+        newGame();
         EXPECT_TRUE(game->loadFirstScene());
         game->world().frame(1.0f / 60);
         return game->world();
@@ -70,9 +58,6 @@ protected:
         SaveManager& s = save();
         return {s.English, s.Chinese, s.Hindi, s.Spanish, s.French, s.Portuguese, s.Russian, s.German};
     }
-
-    fs::path dir;
-    std::unique_ptr<Game> game;
 };
 
 using Switch = void (LanguageSelection::*)();
