@@ -2,25 +2,17 @@
 // it resets its world pose to the origin before the player attaches it.
 #pragma once
 
-#include "platform/core/component.h"
-#include "platform/fields/field.h"
-#include "platform/physics/physics_components.h"
-#include "player/items/i_pickable.h"
+#include "player/items/pickable_body.h"
 
 namespace ah {
 
-class PickableItem : public Component, public IPickable {
+class PickableItem : public PickableBody {
 public:
-    bool KeepWorldPosition = false;
-    Handle<Rigidbody> rb;  // the item's own body, found at Awake; may be empty
+    PickableItem() : PickableBody(false) {}
 
-    bool keepWorldPosition() const override { return KeepWorldPosition; }
     // Makes rb kinematic (if any), puts the item at the world origin with no
     // rotation, and returns its own object.
     Entity* PickUp() override;
-
-    void describe(FieldVisitor& v) override;
-    void awake() override;
 };
 
 }  // namespace ah
