@@ -33,30 +33,29 @@ int keyBefore(const std::vector<AnimKey<T>>& keys, float time) {
                                [](float t, const AnimKey<T>& k) { return t < k.time; });
     return static_cast<int>(it - keys.begin()) - 1;
 }
+
+// Holds the end keys outside the keyed span; between two keys, `blend`
+// mixes them by the fraction of the span passed.
+template <class T, class Blend>
+T sampleKeys(const std::vector<AnimKey<T>>& keys, float time, Blend blend) {
+    if (keys.empty()) return {};
+    int i = keyBefore(keys, time);
+    if (i < 0) return keys.front().value;
+    if (i + 1 >= static_cast<int>(keys.size())) return keys.back().value;
+    const auto& a = keys[static_cast<size_t>(i)];
+    const auto& b = keys[static_cast<size_t>(i) + 1];
+    float span = b.time - a.time;
+    float t = span > 0 ? (time - a.time) / span : 1.0f;
+    return blend(a.value, b.value, t);
+}
 }  // namespace
 
 Vec3 sampleVec3(const std::vector<AnimKey<Vec3>>& keys, float time) {
-    if (keys.empty()) return {};
-    int i = keyBefore(keys, time);
-    if (i < 0) return keys.front().value;
-    if (i + 1 >= static_cast<int>(keys.size())) return keys.back().value;
-    const auto& a = keys[static_cast<size_t>(i)];
-    const auto& b = keys[static_cast<size_t>(i) + 1];
-    float span = b.time - a.time;
-    float t = span > 0 ? (time - a.time) / span : 1.0f;
-    return lerp(a.value, b.value, t);
+    return sampleKeys(keys, time, [](Vec3 a, Vec3 b, float t) { return lerp(a, b, t); });
 }
 
 Quat sampleQuat(const std::vector<AnimKey<Quat>>& keys, float time) {
-    if (keys.empty()) return {};
-    int i = keyBefore(keys, time);
-    if (i < 0) return keys.front().value;
-    if (i + 1 >= static_cast<int>(keys.size())) return keys.back().value;
-    const auto& a = keys[static_cast<size_t>(i)];
-    const auto& b = keys[static_cast<size_t>(i) + 1];
-    float span = b.time - a.time;
-    float t = span > 0 ? (time - a.time) / span : 1.0f;
-    return slerp(a.value, b.value, t);
+    return sampleKeys(keys, time, [](Quat a, Quat b, float t) { return slerp(a, b, t); });
 }
 
 // --- parsing -------------------------------------------------------------------
