@@ -178,13 +178,7 @@ TEST(StickMapping, DeadZoneAndLookResponse) {
 }
 
 TEST_F(InputBackendTest, AVirtualControllerDrivesAxesLookAndActions) {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "test pad";
-    int index = SDL_JoystickAttachVirtualEx(&desc);
+    int index = test::attachVirtualPad();
     ASSERT_GE(index, 0) << SDL_GetError();
     SDL_Joystick* joy = SDL_JoystickOpen(index);  // to set its state
     ASSERT_NE(joy, nullptr);

@@ -51,4 +51,16 @@ inline SDL_Event windowEvent(SDL_WindowEventID id) {
     return e;
 }
 
+// Plugs in a virtual game controller with every axis and button; returns its
+// joystick index, negative when SDL refused (SDL_GetError says why).
+inline int attachVirtualPad() {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    return SDL_JoystickAttachVirtualEx(&desc);
+}
+
 }  // namespace ah::test
