@@ -182,7 +182,9 @@ void Player::update() {
 }
 
 // Each set flag writes its language's name in turn, so with exactly one flag
-// set that language shows; with none the text keeps what it had.
+// set that language shows; with none the text keeps what it had. Runs every
+// frame the item is in view: a name already showing is not written again, so
+// the steady state copies no strings.
 void Player::showName(const ItemNameRow& row) {
     UiText* text = _textItem.get();
     if (!text) return;
@@ -192,7 +194,7 @@ void Player::showName(const ItemNameRow& row) {
     const bool flags[8] = {save->English, save->Chinese,  save->Spanish, save->French,
                            save->Portuguese, save->Russian, save->German, save->Hindi};
     for (int i = 0; i < 8; ++i)
-        if (flags[i]) text->setText(row.names[i]);
+        if (flags[i] && text->text != row.names[i]) text->setText(row.names[i]);
 }
 
 void Player::setGlow(Entity* item, bool on) {
