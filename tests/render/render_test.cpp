@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <vector>
 #include <string>
 
 #include "gl_fixture.h"
@@ -235,6 +237,114 @@ TEST_F(RenderGl, CameraLightLightsWhatIsAhead) {
     EXPECT_GT(centre(cam).sum(), 150);
     server->environment().cameraLight.range = 2.0f;  // the box is 2.5 away
     EXPECT_EQ(centre(cam).sum(), 0);
+}
+
+// Pixels where two frames differ by more than `tolerance` in a channel.
+// Merged meshes are transformed on the CPU instead of in the vertex shader,
+// which may move a value by a rounding step.
+int pixelsApart(const Image& a, const Image& b, int tolerance = 2) {
+    int n = 0;
+    for (size_t i = 0; i + 3 < a.pixels.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+            if (std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c])) > tolerance) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+TEST_F(RenderGl, StaticBatchesDrawTheSamePixelsAsSeparateInstancesThroughChanges) {
+    // The same scene in two servers, one merging static instances and one
+    // not: a small room with a floor, two brick walls tiled differently and
+    // three crates of another colour (one mirrored, which keeps it apart), lit
+    // by a point light and the moon's shadows. It sits inside one merging
+    // cell, away from the origin.
+    struct Scene {
+        std::vector<InstanceId> all;
+        MaterialId red1;
+    };
+    const Vec3 o{5, 5, 5};
+    auto build = [&](RenderServer& rs) {
+        plainLighting(rs);
+        Environment& env = rs.environment();
+        env.moon.enabled = true;
+        env.moon.intensity = 0.6f;
+        rs.createPointLight({true, o + Vec3{0.5f, 1.5f, -1.5f}, {1, 0.9f, 0.7f}, 1.5f, 8});
+        rs.setQualityLevel(5);
+        MeshId cube = rs.createMesh(makeBox());
+        TextureId brick = rs.createTexture(makeProceduralTexture(Procedural::Brick, 32));
+        auto material = [&](Color c, TextureId tex = {}, Vec2 tiling = {1, 1}) {
+            Material m;
+            m.setColor(kColorProperty, c);
+            m.texture = tex;
+            m.tiling = tiling;
+            return rs.createMaterial(m);
+        };
+        const Color grey{0.6f, 0.6f, 0.6f}, red{0.9f, 0.2f, 0.1f};
+        Scene sc;
+        sc.red1 = material(red);
+        auto place = [&](MaterialId m, Vec3 p, Quat r, Vec3 sz) {
+            return rs.createInstance(cube, m, Mat4::trs(o + p, r, sz));
+        };
+        sc.all = {
+            place(material({0.3f, 0.5f, 0.3f}), {0, -1, 1}, Quat{}, {6, 0.2f, 6}),
+            place(material(grey, brick), {-1.6f, 0, 1.5f}, Quat{}, {0.2f, 2, 3}),
+            place(material(grey, brick, {2, 3}), {0, 0, 2.5f}, Quat{}, {3, 2, 0.2f}),
+            place(sc.red1, {-0.5f, -0.5f, 0.5f}, Quat::euler(0, 30, 0), {0.6f, 0.6f, 0.6f}),
+            place(material(red), {-0.9f, -0.7f, -0.3f}, Quat::euler(0, 10, 0), {0.3f, 0.3f, 0.3f}),
+            place(material(red), {0.7f, -0.4f, 1.0f}, Quat::euler(10, -20, 0), {-0.7f, 0.8f, 0.7f}),
+        };
+        for (InstanceId id : sc.all) rs.setInstanceStatic(id, true);
+        return sc;
+    };
+    RenderServer separate(*window);
+    ASSERT_TRUE(separate.init());
+    separate.setStaticBatching(false);
+    Scene a = build(separate), b = build(*server);
+    Camera cam = frontCamera();
+    cam.position = o + Vec3{0.3f, 0.4f, -2.5f};
+
+    // Each step changes both scenes, then both must draw alike.
+    struct Step {
+        const char* name;
+        std::function<void(RenderServer&, Scene&)> change;
+        int batches;  // merged draws expected afterwards
+        int draws;    // all draws, merged or not
+    };
+    const Step steps[] = {
+        {"as built", [](RenderServer&, Scene&) {}, 3, 3},
+        {"a wall hidden", [](RenderServer& rs, Scene& sc) { rs.setInstanceVisible(sc.all[2], false); }, 3, 3},
+        {"the wall back", [](RenderServer& rs, Scene& sc) { rs.setInstanceVisible(sc.all[2], true); }, 3, 3},
+        {"a crate recoloured",
+         [](RenderServer& rs, Scene& sc) { rs.material(sc.red1)->setColor(kColorProperty, {0.1f, 0.3f, 0.9f}); }, 3,
+         3},
+        {"the mirrored crate moved",
+         [&](RenderServer& rs, Scene& sc) {
+             rs.setInstanceTransform(sc.all[5], Mat4::trs(o + Vec3{0.9f, -0.4f, 1.2f}, Quat{}, {0.5f, 0.5f, 0.5f}));
+         },
+         2, 3},
+        {"a wall destroyed", [](RenderServer& rs, Scene& sc) { rs.destroyInstance(sc.all[1]); }, 2, 3},
+    };
+    Image before;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(separate, a);
+        step.change(*server, b);
+        separate.renderFrame(&cam);
+        Image expected = separate.readPixels();
+        EXPECT_EQ(separate.stats().staticBatches, 0);
+        Image merged = draw(cam);
+        EXPECT_EQ(server->stats().staticBatches, step.batches);
+        EXPECT_EQ(server->stats().drawCalls, step.draws);
+        EXPECT_LE(pixelsApart(expected, merged), kW * kH / 500);
+        if (!before.empty()) {
+            EXPECT_GT(pixelsApart(before, merged, 10), 20) << "the change shows";
+        }
+        before = merged;
+        // Drawn again unchanged, nothing is rebuilt.
+        draw(cam);
+        EXPECT_EQ(server->stats().batchesRebuilt, 0);
+    }
 }
 
 TEST_F(RenderGl, OverlayQuadsLandInScreenPixelsWithClipAndSubImageUpdates) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/core/log.h"
 #include "platform/render/gl.h"
@@ -28,6 +29,87 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei indexCount = 0;
     BoundingSphere bounds;
+    // Kept for merging static instances: 8 floats a vertex (position, normal, uv).
+    std::vector<float> vertices;
+    std::vector<uint32_t> indices;
+    bool merged = false;  // a static batch's world-space mesh
+};
+
+constexpr GLsizei kVertexStride = 8 * sizeof(float);
+
+// A fresh vertex array over an interleaved vertex buffer and an index buffer.
+void createBuffers(GpuMesh& m) {
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ebo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kVertexStride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kVertexStride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kVertexStride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindVertexArray(0);
+}
+
+void releaseBuffers(GpuMesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+    m.vao = m.vbo = m.ebo = 0;
+}
+
+// Edge of the cubic cells static instances are merged in, scene units. Small
+// enough that culling still drops most of a level, large enough that a room's
+// walls of one surface become one draw.
+constexpr float kBatchCell = 16.0f;
+
+// Merged meshes carry the base colour per vertex and the texture transform
+// baked into the uvs: 12 floats a vertex (position, normal, uv, colour).
+constexpr GLsizei kMergedStride = 12 * sizeof(float);
+
+// What two static instances must share to be merged: the material values the
+// shader reads as uniforms, the winding, and the cell. Compared and hashed as
+// bytes, so it is zero-filled before it is set.
+struct BatchKey {
+    uint32_t textureIndex, textureGeneration;
+    float specular, shininess;
+    float emission[3];
+    uint32_t flags;  // 1 double-sided, 2 casts shadows, 4 mirrored
+    int32_t cell[3];
+
+    bool operator==(const BatchKey& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+};
+static_assert(sizeof(BatchKey) == 11 * 4, "BatchKey must have no padding");
+
+// The parts' own values a merged mesh bakes in; a change rebuilds it.
+struct BakedLook {
+    float tiling[2], offset[2], color[4];
+    bool operator==(const BakedLook& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+};
+
+BakedLook bakedLook(const Material& mat) {
+    Color c = mat.baseColor();
+    return {{mat.tiling.x, mat.tiling.y}, {mat.offset.x, mat.offset.y}, {c.r, c.g, c.b, c.a}};
+}
+
+struct BatchKeyHash {
+    size_t operator()(const BatchKey& k) const {
+        const auto* p = reinterpret_cast<const unsigned char*>(&k);
+        uint64_t h = 1469598103934665603ull;
+        for (size_t i = 0; i < sizeof k; ++i) h = (h ^ p[i]) * 1099511628211ull;
+        return size_t(h);
+    }
+};
+
+struct Batch {
+    BatchKey key;
+    Material look;  // a copy of a member's material, for the uniforms
+    std::vector<InstanceId> members;
+    GpuMesh mesh;   // world space
+    bool dirty = true;
 };
 
 struct GpuTexture {
@@ -44,6 +126,19 @@ struct Instance {
     float normal[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     bool mirrored = false;
     bool visible = true;
+    bool isStatic = false;
+    int batch = -1;  // index into Impl::batches while merged
+    BakedLook baked{};  // what the batch holds of it
+};
+
+// One draw of the main or shadow pass: an instance on its own or a static batch.
+struct DrawItem {
+    const GpuMesh* mesh;
+    const Material* material;
+    const Mat4* world;
+    const float* normal;
+    bool mirrored;
+    float depth;  // nearest distance along the view, for front-to-back order
 };
 
 struct OverlayVertex {
@@ -130,7 +225,161 @@ struct RenderServer::Impl {
     bool clipOn = false;
     Rect clip;
 
-    std::vector<std::pair<Instance*, const Material*>> drawList;
+    std::vector<DrawItem> drawList;
+    std::vector<DrawItem> casters;
+    std::vector<Batch> batches;
+    std::unordered_map<BatchKey, size_t, BatchKeyHash> batchByKey;
+    const Mat4 identity{};
+    const float identityNormal[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+    BatchKey keyFor(const Instance& inst, const Material& mat, const GpuMesh& mesh) const {
+        BatchKey k;
+        std::memset(&k, 0, sizeof k);
+        k.textureIndex = mat.texture.index;
+        k.textureGeneration = mat.texture.generation;
+        k.specular = std::clamp(mat.specular, 0.0f, 1.0f);
+        k.shininess = std::clamp(mat.shininess, 1.0f, 256.0f);
+        Color e = mat.emission();
+        k.emission[0] = e.r;
+        k.emission[1] = e.g;
+        k.emission[2] = e.b;
+        k.flags = (mat.doubleSided ? 1u : 0u) | (mat.castsShadows ? 2u : 0u) | (inst.mirrored ? 4u : 0u);
+        Vec3 centre = inst.world.transformPoint(mesh.bounds.center);
+        k.cell[0] = int32_t(std::floor(centre.x / kBatchCell));
+        k.cell[1] = int32_t(std::floor(centre.y / kBatchCell));
+        k.cell[2] = int32_t(std::floor(centre.z / kBatchCell));
+        return k;
+    }
+
+    void leaveBatch(Instance& inst, InstanceId id) {
+        if (inst.batch < 0) return;
+        Batch& b = batches[size_t(inst.batch)];
+        auto it = std::find(b.members.begin(), b.members.end(), id);
+        if (it != b.members.end()) {
+            *it = b.members.back();
+            b.members.pop_back();
+        }
+        b.dirty = true;
+        inst.batch = -1;
+    }
+
+    // Brings batch membership up to date with the instances, then rebuilds
+    // the merged meshes that changed. Returns how many were rebuilt.
+    int updateBatches(bool batching) {
+        instances.forEach([&](InstanceId id, Instance& inst) {
+            const GpuMesh* mesh = meshes.get(inst.mesh);
+            const Material* mat = materials.get(inst.material);
+            bool want = batching && inst.isStatic && inst.visible && mesh && mat && mesh->indexCount > 0;
+            BatchKey key;
+            BakedLook look{};
+            if (want) {
+                key = keyFor(inst, *mat, *mesh);
+                look = bakedLook(*mat);
+            }
+            if (inst.batch >= 0) {
+                Batch& b = batches[size_t(inst.batch)];
+                if (want && b.key == key) {
+                    if (!(inst.baked == look)) b.dirty = true;
+                    inst.baked = look;
+                    return;
+                }
+                leaveBatch(inst, id);
+            }
+            if (!want) return;
+            inst.baked = look;
+            auto [it, added] = batchByKey.try_emplace(key, batches.size());
+            if (added) {
+                batches.emplace_back();
+                batches.back().key = key;
+            }
+            Batch& b = batches[it->second];
+            b.members.push_back(id);
+            b.dirty = true;
+            inst.batch = int(it->second);
+        });
+        int rebuilt = 0;
+        for (Batch& b : batches) {
+            if (!b.dirty) continue;
+            b.dirty = false;
+            ++rebuilt;
+            rebuild(b);
+        }
+        return rebuilt;
+    }
+
+    void rebuild(Batch& b) {
+        GpuMesh& m = b.mesh;
+        m.merged = true;
+        m.vertices.clear();
+        m.indices.clear();
+        // Members in handle order, so a rebuild gives the same mesh whatever
+        // order they joined in.
+        std::sort(b.members.begin(), b.members.end(),
+                  [](InstanceId x, InstanceId y) { return x.index < y.index; });
+        std::vector<Vec3> points;
+        bool lookSet = false;
+        for (InstanceId id : b.members) {
+            const Instance* inst = instances.get(id);
+            const GpuMesh* src = inst ? meshes.get(inst->mesh) : nullptr;
+            const Material* mat = inst ? materials.get(inst->material) : nullptr;
+            if (!src || !mat) continue;
+            if (!lookSet) {
+                // Members share every uniform the shader reads but the
+                // baked ones, which are neutral for the merged draw.
+                b.look = *mat;
+                b.look.setColor(kColorProperty, {1, 1, 1, 1});
+                b.look.tiling = {1, 1};
+                b.look.offset = {0, 0};
+            }
+            lookSet = true;
+            auto base = uint32_t(m.vertices.size() / 12);
+            const float* n = inst->normal;
+            const BakedLook& bl = inst->baked;
+            for (size_t v = 0; v + 7 < src->vertices.size(); v += 8) {
+                const float* in = &src->vertices[v];
+                Vec3 p = inst->world.transformPoint({in[0], in[1], in[2]});
+                // The same column-major 3x3 product the vertex shader does.
+                Vec3 nw{n[0] * in[3] + n[3] * in[4] + n[6] * in[5], n[1] * in[3] + n[4] * in[4] + n[7] * in[5],
+                        n[2] * in[3] + n[5] * in[4] + n[8] * in[5]};
+                // The same uv transform the vertex shader applies.
+                float tu = in[6] * bl.tiling[0] + bl.offset[0], tv = in[7] * bl.tiling[1] + bl.offset[1];
+                m.vertices.insert(m.vertices.end(), {p.x, p.y, p.z, nw.x, nw.y, nw.z, tu, tv, bl.color[0],
+                                                     bl.color[1], bl.color[2], bl.color[3]});
+                points.push_back(p);
+            }
+            for (uint32_t i : src->indices) m.indices.push_back(base + i);
+        }
+        m.indexCount = GLsizei(m.indices.size());
+        m.bounds = boundingSphere(points);
+        if (m.indexCount == 0) {
+            releaseBuffers(m);
+            return;
+        }
+        if (!m.vao) {
+            createBuffers(m);
+            glBindVertexArray(m.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+            for (GLuint a = 0; a < 3; ++a) {
+                static const int kSizes[] = {3, 3, 2};
+                static const int kOffsets[] = {0, 3, 6};
+                glVertexAttribPointer(a, kSizes[a], GL_FLOAT, GL_FALSE, kMergedStride,
+                                      reinterpret_cast<void*>(size_t(kOffsets[a]) * sizeof(float)));
+            }
+            glEnableVertexAttribArray(3);
+            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, kMergedStride, reinterpret_cast<void*>(8 * sizeof(float)));
+        }
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.vertices.size() * sizeof(float)), m.vertices.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
+                     GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        // The GPU has the merged data; only the members' own meshes are kept.
+        m.vertices = {};
+        m.indices = {};
+    }
 
     void ensureShadowMap(int size) {
         if (shadowTex && shadowSize == size) return;
@@ -190,11 +439,8 @@ RenderServer::RenderServer(Window& window) : m_window(window), m_impl(std::make_
 
 RenderServer::~RenderServer() {
     Impl& s = *m_impl;
-    s.meshes.forEach([](MeshId, GpuMesh& m) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ebo);
-    });
+    s.meshes.forEach([](MeshId, GpuMesh& m) { releaseBuffers(m); });
+    for (Batch& b : s.batches) releaseBuffers(b.mesh);
     s.textures.forEach([](TextureId, GpuTexture& t) { glDeleteTextures(1, &t.id); });
     s.target.release();
     glDeleteFramebuffers(1, &s.shadowFbo);
@@ -281,9 +527,7 @@ MeshId RenderServer::createMesh(const MeshData& input) {
         Vec2 t = data.uvs[i];
         interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
     }
-    glGenVertexArrays(1, &m.vao);
-    glGenBuffers(1, &m.vbo);
-    glGenBuffers(1, &m.ebo);
+    createBuffers(m);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(interleaved.size() * sizeof(float)), interleaved.data(),
@@ -291,15 +535,10 @@ MeshId RenderServer::createMesh(const MeshData& input) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
     glBindVertexArray(0);
-    return m_impl->meshes.insert(m);
+    m.vertices = std::move(interleaved);
+    m.indices = std::move(data.indices);
+    return m_impl->meshes.insert(std::move(m));
 }
 
 void RenderServer::destroyMesh(MeshId id) {
@@ -308,9 +547,7 @@ void RenderServer::destroyMesh(MeshId id) {
         log::warn("render: destroyMesh with a stale handle");
         return;
     }
-    glDeleteVertexArrays(1, &m->vao);
-    glDeleteBuffers(1, &m->vbo);
-    glDeleteBuffers(1, &m->ebo);
+    releaseBuffers(*m);
     m_impl->meshes.erase(id);
 }
 
@@ -421,8 +658,23 @@ void RenderServer::setInstanceTransform(InstanceId id, const Mat4& world) {
         log::warn("render: setInstanceTransform with a stale handle");
         return;
     }
+    if (inst->isStatic && std::memcmp(inst->world.m, world.m, sizeof world.m) != 0) {
+        // It moves after all: drawn on its own from now on.
+        inst->isStatic = false;
+        m_impl->leaveBatch(*inst, id);
+    }
     inst->world = world;
     normalMatrix(world, inst->normal, inst->mirrored);
+}
+
+void RenderServer::setInstanceStatic(InstanceId id, bool isStatic) {
+    Instance* inst = m_impl->instances.get(id);
+    if (!inst) {
+        log::warn("render: setInstanceStatic with a stale handle");
+        return;
+    }
+    inst->isStatic = isStatic;
+    if (!isStatic) m_impl->leaveBatch(*inst, id);
 }
 
 void RenderServer::setInstanceMaterial(InstanceId id, MaterialId material) {
@@ -440,6 +692,7 @@ void RenderServer::setInstanceVisible(InstanceId id, bool visible) {
 }
 
 void RenderServer::destroyInstance(InstanceId id) {
+    if (Instance* inst = m_impl->instances.get(id)) m_impl->leaveBatch(*inst, id);
     if (!m_impl->instances.erase(id)) log::warn("render: destroyInstance with a stale handle");
 }
 
@@ -531,23 +784,47 @@ void RenderServer::renderFrame(const Camera* camera) {
         Mat4 viewProj = perspectiveGl(fov, aspect, nearClip, farClip) * viewMatrix(cam.position, camRot);
         Frustum frustum = Frustum::fromClip(viewProj);
 
-        // Draw list: visible instances in the frustum, grouped by material then mesh.
-        s.drawList.clear();
+        m_stats.batchesRebuilt = s.updateBatches(m_batching);
+
+        // Everything that may draw: instances on their own and static batches,
+        // each with its world bounding sphere.
+        struct Candidate {
+            DrawItem item;
+            Vec3 centre;
+            float radius;
+            int members;
+        };
+        std::vector<Candidate> candidates;
         s.instances.forEach([&](InstanceId, Instance& inst) {
-            if (!inst.visible) return;
+            if (!inst.visible || inst.batch >= 0) return;
             const GpuMesh* mesh = s.meshes.get(inst.mesh);
             const Material* mat = s.materials.get(inst.material);
             if (!mesh || !mat || mesh->indexCount == 0) return;
-            Vec3 c = inst.world.transformPoint(mesh->bounds.center);
-            if (!frustum.intersectsSphere(c, mesh->bounds.radius * maxScale(inst.world))) {
-                ++m_stats.instancesCulled;
-                return;
-            }
-            s.drawList.push_back({&inst, mat});
+            candidates.push_back({{mesh, mat, &inst.world, inst.normal, inst.mirrored, 0.0f},
+                                  inst.world.transformPoint(mesh->bounds.center),
+                                  mesh->bounds.radius * maxScale(inst.world), 1});
         });
-        std::sort(s.drawList.begin(), s.drawList.end(), [](const auto& a, const auto& b) {
-            if (a.second != b.second) return a.second < b.second;
-            return a.first->mesh.index < b.first->mesh.index;
+        for (const Batch& b : s.batches) {
+            if (b.mesh.indexCount == 0) continue;
+            candidates.push_back({{&b.mesh, &b.look, &s.identity, s.identityNormal, (b.key.flags & 4u) != 0, 0.0f},
+                                  b.mesh.bounds.center, b.mesh.bounds.radius, int(b.members.size())});
+        }
+
+        // Draw list: what the frustum holds, nearest first so that the depth
+        // test rejects hidden surfaces before they are shaded.
+        s.drawList.clear();
+        for (const Candidate& c : candidates) {
+            if (!frustum.intersectsSphere(c.centre, c.radius)) {
+                m_stats.instancesCulled += c.members;
+                continue;
+            }
+            DrawItem item = c.item;
+            item.depth = dot(c.centre - cam.position, camFwd) - c.radius;
+            s.drawList.push_back(item);
+        }
+        std::sort(s.drawList.begin(), s.drawList.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.depth != b.depth) return a.depth < b.depth;
+            return a.mesh < b.mesh;
         });
 
         // Point lights: the nearest to the camera first, as many as the preset allows.
@@ -595,18 +872,22 @@ void RenderServer::renderFrame(const Camera* camera) {
             glUseProgram(s.depthProgram);
             glUniformMatrix4fv(s.depthLightViewProj, 1, GL_FALSE, lightViewProj.m);
             Frustum lightFrustum = Frustum::fromClip(lightViewProj);
-            s.instances.forEach([&](InstanceId, Instance& inst) {
-                if (!inst.visible) return;
-                const GpuMesh* mesh = s.meshes.get(inst.mesh);
-                const Material* mat = s.materials.get(inst.material);
-                if (!mesh || !mat || !mat->castsShadows || mesh->indexCount == 0) return;
-                Vec3 c = inst.world.transformPoint(mesh->bounds.center);
-                if (!lightFrustum.intersectsSphere(c, mesh->bounds.radius * maxScale(inst.world))) return;
-                glUniformMatrix4fv(s.depthModel, 1, GL_FALSE, inst.world.m);
-                glBindVertexArray(mesh->vao);
-                glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+            // Nearest to the light first, for the same early depth rejection.
+            s.casters.clear();
+            for (const Candidate& c : candidates) {
+                if (!c.item.material->castsShadows || !lightFrustum.intersectsSphere(c.centre, c.radius)) continue;
+                DrawItem item = c.item;
+                item.depth = dot(c.centre, lightDir) - c.radius;
+                s.casters.push_back(item);
+            }
+            std::sort(s.casters.begin(), s.casters.end(),
+                      [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+            for (const DrawItem& item : s.casters) {
+                glUniformMatrix4fv(s.depthModel, 1, GL_FALSE, item.world->m);
+                glBindVertexArray(item.mesh->vao);
+                glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
                 ++m_stats.shadowCasters;
-            });
+            }
             glDisable(GL_POLYGON_OFFSET_FILL);
         }
 
@@ -674,7 +955,8 @@ void RenderServer::renderFrame(const Camera* camera) {
         const Material* current = nullptr;
         GLuint currentVao = 0;
         int frontFace = -1;
-        for (auto& [inst, mat] : s.drawList) {
+        for (const DrawItem& item : s.drawList) {
+            const Material* mat = item.material;
             if (mat != current) {
                 current = mat;
                 const GpuTexture* tex = s.textures.get(mat->texture);
@@ -689,21 +971,25 @@ void RenderServer::renderFrame(const Camera* camera) {
                 else
                     glEnable(GL_CULL_FACE);
             }
-            const GpuMesh* mesh = s.meshes.get(inst->mesh);
+            const GpuMesh* mesh = item.mesh;
             if (mesh->vao != currentVao) {
                 currentVao = mesh->vao;
                 glBindVertexArray(currentVao);
+                // A draw from an enabled colour array leaves the constant
+                // undefined, so it is set again before each plain mesh.
+                if (!mesh->merged) glVertexAttrib4f(3, 1, 1, 1, 1);
             }
             // A mirroring scale turns clockwise into counter-clockwise.
-            int ff = inst->mirrored ? 1 : 0;
+            int ff = item.mirrored ? 1 : 0;
             if (ff != frontFace) {
                 frontFace = ff;
                 glFrontFace(ff ? GL_CCW : GL_CW);
             }
-            glUniformMatrix4fv(L.model, 1, GL_FALSE, inst->world.m);
-            glUniformMatrix3fv(L.normalMatrix, 1, GL_FALSE, inst->normal);
+            glUniformMatrix4fv(L.model, 1, GL_FALSE, item.world->m);
+            glUniformMatrix3fv(L.normalMatrix, 1, GL_FALSE, item.normal);
             glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
             ++m_stats.drawCalls;
+            if (mesh->merged) ++m_stats.staticBatches;
             m_stats.triangles += mesh->indexCount / 3;
         }
         glBindVertexArray(0);

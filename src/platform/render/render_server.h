@@ -107,6 +107,8 @@ struct FrameStats {
     int targetWidth = 0;   // size the 3D scene rendered at
     int targetHeight = 0;
     int overlayQuads = 0;
+    int staticBatches = 0;      // merged static draws this frame (after culling)
+    int batchesRebuilt = 0;     // static batches whose merged mesh was rebuilt this frame
 };
 
 class RenderServer {
@@ -146,6 +148,16 @@ public:
     void setInstanceMaterial(InstanceId id, MaterialId material);
     void setInstanceVisible(InstanceId id, bool visible);
     void destroyInstance(InstanceId id);
+    // A static instance is expected never to move. Static instances that look
+    // alike (equal material values and winding) and lie in the same cell are
+    // merged into one world-space mesh and drawn with one call. A merged mesh
+    // is rebuilt at the next frame when a member is hidden, destroyed, changes
+    // material values or mesh; a static instance that is moved leaves its
+    // batch and is drawn on its own from then on. Off by default.
+    void setInstanceStatic(InstanceId id, bool isStatic);
+    // On by default; off draws every instance on its own (same pixels, more calls).
+    void setStaticBatching(bool on) { m_batching = on; }
+    bool staticBatching() const { return m_batching; }
 
     LightId createPointLight(const PointLight& light);
     PointLight* pointLight(LightId id);
@@ -184,6 +196,7 @@ private:
     std::unique_ptr<Impl> m_impl;
     Environment m_env;
     int m_quality = 3;
+    bool m_batching = true;
     TextureId m_white;
     FrameStats m_stats;
 };

@@ -156,6 +156,7 @@ void RenderSystem::syncRenderer(MeshRenderer& r) {
         slot.material = m_server->createMaterial();
         slot.mesh = meshFor(r, slot.meshKey);
         slot.instance = m_server->createInstance(slot.mesh, slot.material, r.transform().localToWorld());
+        if (r.entity().isStatic()) m_server->setInstanceStatic(slot.instance, true);
         slot.transformVersion = r.transform().version();
         slot.visible = true;
         rememberGeometry(r);
@@ -179,6 +180,7 @@ void RenderSystem::syncRenderer(MeshRenderer& r) {
         if (key != slot.meshKey) {
             m_server->destroyInstance(slot.instance);
             slot.instance = m_server->createInstance(mesh, slot.material, r.transform().localToWorld());
+            if (r.entity().isStatic()) m_server->setInstanceStatic(slot.instance, true);
             slot.mesh = mesh;
             slot.meshKey = key;
         }

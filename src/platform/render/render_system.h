@@ -10,7 +10,8 @@
 //      enabled on an active object, its matrix updated when the entity's
 //      transform version changes, hidden while not active and enabled, and
 //      released when the component is destroyed; material fields are pushed
-//      when they change;
+//      when they change; renderers of static objects are static instances,
+//      which the server merges (see RenderServer::setInstanceStatic);
 //   3. the overlay hook queues the 2D layer (the server draws queued quads as
 //      part of the frame, so the hook runs before the draw);
 //   4. the scene is drawn through the active Camera (none: overlay on black);

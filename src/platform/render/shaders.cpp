@@ -13,6 +13,7 @@ const char* kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;  // merged meshes carry each part's colour; otherwise constant white
 
 uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
@@ -24,8 +25,10 @@ out vec3 v_worldPos;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_shadowPos;
+flat out vec4 v_color;
 
 void main() {
+    v_color = a_color;
     vec4 world = u_model * vec4(a_position, 1.0);
     v_worldPos = world.xyz;
     v_normal = u_normalMatrix * a_normal;
@@ -42,6 +45,7 @@ in vec3 v_worldPos;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_shadowPos;
+flat in vec4 v_color;
 
 layout(location = 0) out vec4 o_color;
 
@@ -100,8 +104,8 @@ vec3 shade(vec3 n, vec3 toEye, vec3 toLight, vec3 radiance) {
 
 void main() {
     vec4 tex = texture(u_albedo, v_uv);
-    vec3 albedo = u_baseColor.rgb * pow(tex.rgb, vec3(2.2));
-    float alpha = u_baseColor.a * tex.a;
+    vec3 albedo = u_baseColor.rgb * v_color.rgb * pow(tex.rgb, vec3(2.2));
+    float alpha = u_baseColor.a * v_color.a * tex.a;
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
     vec3 toEye = u_cameraPos - v_worldPos;
