@@ -43,7 +43,7 @@ Routine Detection::WatchDetectionArea() {
                 continue;
             }
             if (angleBetween(forward, v.normalized()) > FieldOfView * 0.5f) {
-                log::info("33");
+                log::debug("33");  // every step the player is out of sight: kept off stderr
                 d->UnDetect();
             } else {
                 d->Detect();
