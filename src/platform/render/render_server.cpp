@@ -202,14 +202,55 @@ struct RenderServer::Impl {
     SlotPool<PointLight, LightTag> lights;
 
     GLuint litProgram = 0, depthProgram = 0, overlayProgram = 0;
-    struct {
+    struct LitLocations {
         GLint model, normalMatrix, viewProj, lightViewProj, uvTransform;
         GLint albedo, shadowMap, baseColor, emission, specular;
         GLint cameraPos, ambient, dirToLight, dirColor, shadowOn, shadowTexel;
         GLint pointCount, pointPosRange, pointColor;
         GLint spotPos, spotDir, spotColor, spotParams;
         GLint fogMode, fogColor, fogParams;
-    } lit{};
+    };
+    // The lit program specialised for shadows off/on and each fog mode,
+    // compiled on first use; index shadows * 4 + fog mode. The general
+    // program (litProgram) stands in for one the driver refuses.
+    struct LitVariant {
+        GLuint program = 0;
+        LitLocations loc{};
+        bool tried = false;
+    };
+    LitVariant litVariants[8];
+    LitVariant general;
+
+    static LitLocations locationsOf(GLuint program) {
+        auto u = [&](const char* name) { return glGetUniformLocation(program, name); };
+        LitLocations L = {
+            u("u_model"),       u("u_normalMatrix"), u("u_viewProj"),      u("u_lightViewProj"), u("u_uvTransform"),
+            u("u_albedo"),      u("u_shadowMap"),    u("u_baseColor"),     u("u_emission"),      u("u_specular"),
+            u("u_cameraPos"),   u("u_ambient"),      u("u_dirToLight"),    u("u_dirColor"),      u("u_shadowOn"),
+            u("u_shadowTexel"), u("u_pointCount"),   u("u_pointPosRange"), u("u_pointColor"),    u("u_spotPos"),
+            u("u_spotDir"),     u("u_spotColor"),    u("u_spotParams"),    u("u_fogMode"),       u("u_fogColor"),
+            u("u_fogParams")};
+        glUseProgram(program);
+        glUniform1i(L.albedo, 0);
+        glUniform1i(L.shadowMap, 1);
+        return L;
+    }
+
+    const LitVariant& litVariant(bool shadows, int fogMode, GlApi api) {
+        LitVariant& v = litVariants[(shadows ? 4 : 0) + fogMode];
+        if (!v.tried) {
+            v.tried = true;
+            std::string error;
+            std::string defines = "#define SHADOWS " + std::to_string(shadows ? 1 : 0) + "\n#define FOG_MODE " +
+                                  std::to_string(fogMode) + "\n";
+            v.program = compileProgram(litShader(), api, error, defines);
+            if (v.program)
+                v.loc = locationsOf(v.program);
+            else
+                log::warn("render: ", error, "; using the general lit program");
+        }
+        return v.program ? v : general;
+    }
     GLint depthModel = -1, depthLightViewProj = -1;
     GLint overlayScreen = -1, overlayTexture = -1;
 
@@ -448,6 +489,7 @@ RenderServer::~RenderServer() {
     glDeleteVertexArrays(1, &s.overlayVao);
     glDeleteBuffers(1, &s.overlayVbo);
     glDeleteProgram(s.litProgram);
+    for (auto& v : s.litVariants) glDeleteProgram(v.program);
     glDeleteProgram(s.depthProgram);
     glDeleteProgram(s.overlayProgram);
 }
@@ -462,17 +504,8 @@ bool RenderServer::init() {
         log::error("render: ", error);
         return false;
     }
-    auto u = [&](const char* name) { return glGetUniformLocation(s.litProgram, name); };
-    auto& L = s.lit;
-    L = {u("u_model"),      u("u_normalMatrix"), u("u_viewProj"),  u("u_lightViewProj"), u("u_uvTransform"),
-         u("u_albedo"),     u("u_shadowMap"),    u("u_baseColor"), u("u_emission"),      u("u_specular"),
-         u("u_cameraPos"),  u("u_ambient"),      u("u_dirToLight"), u("u_dirColor"),     u("u_shadowOn"),
-         u("u_shadowTexel"), u("u_pointCount"),  u("u_pointPosRange"), u("u_pointColor"), u("u_spotPos"),
-         u("u_spotDir"),    u("u_spotColor"),    u("u_spotParams"), u("u_fogMode"),      u("u_fogColor"),
-         u("u_fogParams")};
-    glUseProgram(s.litProgram);
-    glUniform1i(L.albedo, 0);
-    glUniform1i(L.shadowMap, 1);
+    s.general.program = s.litProgram;
+    s.general.loc = Impl::locationsOf(s.litProgram);
     s.depthModel = glGetUniformLocation(s.depthProgram, "u_model");
     s.depthLightViewProj = glGetUniformLocation(s.depthProgram, "u_lightViewProj");
     s.overlayScreen = glGetUniformLocation(s.overlayProgram, "u_screen");
@@ -905,8 +938,11 @@ void RenderServer::renderFrame(const Camera* camera) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glCullFace(GL_BACK);
 
-        const auto& L = s.lit;
-        glUseProgram(s.litProgram);
+        const FogSettings& fog = m_env.fog;
+        int fogMode = !fog.enabled ? 0 : fog.mode == FogMode::Linear ? 1 : fog.mode == FogMode::Exponential ? 2 : 3;
+        const Impl::LitVariant& variant = s.litVariant(shadows, fogMode, m_window.api());
+        const auto& L = variant.loc;
+        glUseProgram(variant.program);
         glUniformMatrix4fv(L.viewProj, 1, GL_FALSE, viewProj.m);
         glUniformMatrix4fv(L.lightViewProj, 1, GL_FALSE, lightViewProj.m);
         glUniform3f(L.cameraPos, cam.position.x, cam.position.y, cam.position.z);
@@ -942,8 +978,6 @@ void RenderServer::renderFrame(const Camera* camera) {
         glUniform3f(L.spotParams, cl.enabled ? std::max(cl.range, 0.0f) : 0.0f,
                     std::cos(outer * 0.5f * kDegToRad), std::cos(inner * 0.5f * kDegToRad));
 
-        const FogSettings& fog = m_env.fog;
-        int fogMode = !fog.enabled ? 0 : fog.mode == FogMode::Linear ? 1 : fog.mode == FogMode::Exponential ? 2 : 3;
         glUniform1i(L.fogMode, fogMode);
         glUniform3f(L.fogColor, fog.color.r, fog.color.g, fog.color.b);
         glUniform3f(L.fogParams, fog.start, fog.end, std::max(fog.density, 0.0f));

@@ -121,7 +121,8 @@ render::MeshId RenderSystem::meshFor(MeshRenderer& r, std::string& key) {
     } else if (r.shape == "box") {
         data = render::makeBox(r.size);
     } else if (r.shape == "plane") {
-        data = render::makePlane({r.size.x, r.size.z});
+        // Lighting and fog are per pixel, so a flat plane needs no inner vertices.
+        data = render::makePlane({r.size.x, r.size.z}, 1);
     } else if (r.shape == "quad") {
         data = render::makeQuad({r.size.x, r.size.y});
     } else if (r.shape == "sphere") {

@@ -39,8 +39,17 @@ void main() {
 }
 )";
 
+// SHADOWS (0 or 1) and FOG_MODE (0..3, or -1 to read u_fogMode) may be
+// defined ahead of the source to compile a variant without the code a frame
+// does not use: a software rasteriser runs both sides of every branch.
 const char* kLitFragment = R"(
 #define MAX_POINT_LIGHTS 8
+#ifndef SHADOWS
+#define SHADOWS 1
+#endif
+#ifndef FOG_MODE
+#define FOG_MODE -1
+#endif
 in vec3 v_worldPos;
 in vec3 v_normal;
 in vec2 v_uv;
@@ -82,6 +91,9 @@ float rangeFalloff(float dist, float range) {
 }
 
 float shadowFactor(vec3 n) {
+#if SHADOWS == 0
+    return 1.0;
+#else
     if (u_shadowOn == 0) return 1.0;
     vec3 p = v_shadowPos.xyz / v_shadowPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -92,6 +104,7 @@ float shadowFactor(vec3 n) {
         for (int x = -1; x <= 1; x += 2)
             sum += texture(u_shadowMap, vec3(p.xy + vec2(float(x), float(y)) * 0.5 * u_shadowTexel, p.z - bias));
     return sum * 0.25;
+#endif
 }
 
 vec3 shade(vec3 n, vec3 toEye, vec3 toLight, vec3 radiance) {
@@ -130,6 +143,7 @@ void main() {
     }
 
     vec3 color = albedo * light + u_emission;
+#if FOG_MODE == -1
     if (u_fogMode != 0) {
         float f;
         if (u_fogMode == 1) {
@@ -142,6 +156,17 @@ void main() {
         }
         color = mix(u_fogColor, color, clamp(f, 0.0, 1.0));
     }
+#elif FOG_MODE != 0
+#if FOG_MODE == 1
+    float f = (u_fogParams.y - eyeDist) / max(u_fogParams.y - u_fogParams.x, 1e-4);
+#elif FOG_MODE == 2
+    float f = exp(-u_fogParams.z * eyeDist);
+#else
+    float k = u_fogParams.z * eyeDist;
+    float f = exp(-k * k);
+#endif
+    color = mix(u_fogColor, color, clamp(f, 0.0, 1.0));
+#endif
     o_color = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), alpha);
 }
 )";
@@ -211,8 +236,8 @@ std::string shaderHeader(GlApi api) {
     return "#version 330 core\n";
 }
 
-unsigned compileProgram(const ShaderSource& source, GlApi api, std::string& error) {
-    std::string header = shaderHeader(api);
+unsigned compileProgram(const ShaderSource& source, GlApi api, std::string& error, const std::string& defines) {
+    std::string header = shaderHeader(api) + defines;
     GLuint vs = glCreateShader(GL_VERTEX_SHADER), fs = glCreateShader(GL_FRAGMENT_SHADER);
     std::string err;
     bool ok = compileStage(vs, header + source.vertex, "vertex", err);

@@ -29,7 +29,8 @@ const ShaderSource& overlayShader();
 std::string shaderHeader(GlApi api);
 
 // Compiles and links against the current context. Returns 0 and sets `error`
-// (with the program name and the driver's log) on failure.
-unsigned compileProgram(const ShaderSource& source, GlApi api, std::string& error);
+// (with the program name and the driver's log) on failure. `defines` are
+// "#define NAME VALUE" lines placed after the version line.
+unsigned compileProgram(const ShaderSource& source, GlApi api, std::string& error, const std::string& defines = {});
 
 }  // namespace ah::render
