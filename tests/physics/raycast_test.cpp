@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "physics_fixture.h"
+#include "platform/core/random.h"
 
 namespace ah {
 namespace {
@@ -161,6 +162,49 @@ TEST(Raycast, BadMeshContentIsDroppedNotFatal) {
     EXPECT_TRUE(w.isValid(id));
     EXPECT_FALSE(w.raycast({0.5f, 1, 0}, {0, -1, 0}, 10));
     w.step();
+}
+
+}  // namespace
+}  // namespace ah
+
+namespace ah {
+namespace {
+
+// The closest-hit ray solves plain boxes with an exact slab test; raycastAll
+// keeps the general convex cast, whose boxes are rounded by the collision
+// margin at their edges. Rays aimed at the boxes' middles (faces, not edges)
+// must agree, boxes turned and scaled every way.
+TEST(Raycast, BoxFastPathAgreesWithTheGeneralCast) {
+    PhysicsWorld w;
+    Random rng(99);
+    std::vector<Vec3> centres;
+    for (int i = 0; i < 12; ++i) {
+        ColliderDesc box;
+        box.shape = ShapeDesc::box({rng.range(0.5f, 3.0f), rng.range(0.5f, 3.0f), rng.range(0.5f, 3.0f)});
+        box.pose = {rng.insideUnitSphere() * 12.0f,
+                    Quat::euler(rng.range(0.0f, 360.0f), rng.range(0.0f, 360.0f), rng.range(0.0f, 360.0f))};
+        box.scale = {rng.range(0.5f, 2.0f), rng.range(0.5f, 2.0f), rng.range(0.5f, 2.0f)};
+        box.userId = uint64_t(i + 1);
+        w.createCollider(box);
+        centres.push_back(box.pose.position);
+    }
+    std::vector<RaycastHit> all;
+    int hits = 0;
+    for (int r = 0; r < 360; ++r) {
+        Vec3 target = centres[size_t(r) % centres.size()] + rng.insideUnitSphere() * 0.1f;
+        Vec3 origin = target + rng.onUnitSphere() * 25.0f;
+        Vec3 dir = (target - origin).normalized();
+        auto fast = w.raycast(origin, dir, 40);
+        w.raycastAll(origin, dir, 40, kDefaultRaycastMask, all);
+        ASSERT_EQ(fast.has_value(), !all.empty()) << "ray " << r;
+        if (!fast) continue;
+        ++hits;
+        EXPECT_EQ(fast->userId, all.front().userId) << "ray " << r;
+        // Within the collision margin (0.04) by which the general cast rounds a box.
+        EXPECT_NEAR(fast->distance, all.front().distance, 3e-2f) << "ray " << r;
+        EXPECT_LT(dot(fast->normal, dir), 0.0f) << "the normal faces the ray, ray " << r;
+    }
+    EXPECT_EQ(hits, 360);
 }
 
 }  // namespace

@@ -95,6 +95,90 @@ struct AllRays : btCollisionWorld::RayResultCallback {
     }
 };
 
+// Ray against an oriented box (the slab test), in the box's own frame.
+// Returns the entry fraction along from..to and the entry face's normal in
+// the box frame; false when the ray misses or starts inside (a collider that
+// holds the origin is never reported).
+bool rayBox(const btVector3& localFrom, const btVector3& localTo, const btVector3& half, btScalar& fraction,
+            btVector3& normal) {
+    const btVector3 d = localTo - localFrom;
+    btScalar tEnter = -BT_LARGE_FLOAT, tExit = BT_LARGE_FLOAT;
+    int axis = -1;
+    btScalar side = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (btFabs(d[i]) < btScalar(1e-12)) {
+            if (localFrom[i] < -half[i] || localFrom[i] > half[i]) return false;
+            continue;
+        }
+        btScalar inv = btScalar(1) / d[i];
+        btScalar t0 = (-half[i] - localFrom[i]) * inv, t1 = (half[i] - localFrom[i]) * inv;
+        btScalar enterSide = -1;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            enterSide = 1;
+        }
+        if (t0 > tEnter) {
+            tEnter = t0;
+            axis = i;
+            side = enterSide;
+        }
+        tExit = std::min(tExit, t1);
+        if (tEnter > tExit) return false;
+    }
+    if (axis < 0 || tEnter < 0 || tEnter > 1) return false;
+    fraction = tEnter;
+    normal = btVector3(0, 0, 0);
+    normal[axis] = side;
+    return true;
+}
+
+// Walks the broadphase like the world's own ray test, but solves plain
+// boxes (most of a level: walls, floors, furniture) with the slab test
+// instead of the general convex cast; everything else goes the general way.
+struct FastClosestRay : btBroadphaseRayCallback {
+    const PhysicsWorld::Impl& impl;
+    ClosestRay& result;
+    btVector3 from, to;
+    btTransform fromT, toT;
+
+    FastClosestRay(const PhysicsWorld::Impl& i, ClosestRay& r, const btVector3& f, const btVector3& t)
+        : impl(i), result(r), from(f), to(t) {
+        fromT.setIdentity();
+        fromT.setOrigin(f);
+        toT.setIdentity();
+        toT.setOrigin(t);
+        btVector3 dir = (t - f).normalized();
+        m_rayDirectionInverse[0] = dir[0] == 0 ? BT_LARGE_FLOAT : 1 / dir[0];
+        m_rayDirectionInverse[1] = dir[1] == 0 ? BT_LARGE_FLOAT : 1 / dir[1];
+        m_rayDirectionInverse[2] = dir[2] == 0 ? BT_LARGE_FLOAT : 1 / dir[2];
+        m_signs[0] = m_rayDirectionInverse[0] < 0;
+        m_signs[1] = m_rayDirectionInverse[1] < 0;
+        m_signs[2] = m_rayDirectionInverse[2] < 0;
+        m_lambda_max = dir.dot(t - f);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == 0) return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE && object->getUserIndex() >= 0) {
+            const auto* box = static_cast<const btBoxShape*>(shape);
+            const btTransform& t = object->getWorldTransform();
+            btScalar fraction;
+            btVector3 normal;
+            if (rayBox(t.invXform(from), t.invXform(to), box->getHalfExtentsWithMargin(), fraction, normal) &&
+                fraction < result.m_closestHitFraction) {
+                btCollisionWorld::LocalRayResult r(object, nullptr, t.getBasis() * normal, fraction);
+                result.addSingleResult(r, true);
+            }
+            return true;
+        }
+        btCollisionWorld::rayTestSingle(fromT, toT, object, shape, object->getWorldTransform(), result);
+        return true;
+    }
+};
+
 bool rayEnds(Vec3 origin, Vec3 direction, float maxDistance, btVector3& from, btVector3& to) {
     if (!isFinite(origin)) return false;
     Vec3 dir = direction.normalized();
@@ -112,7 +196,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
     btVector3 from, to;
     if (!rayEnds(origin, direction, maxDistance, from, to)) return std::nullopt;
     ClosestRay cb(RayRules{*m, from, layerMask}, to);
-    m->world.rayTest(from, to, cb);
+    FastClosestRay walk(*m, cb, from, to);
+    m->broadphase.rayTest(from, to, walk);
     if (!cb.hasHit()) return std::nullopt;
     return cb.best;
 }
