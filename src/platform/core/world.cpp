@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <unordered_set>
 
 #include "platform/core/log.h"
 
@@ -138,12 +139,12 @@ void World::endBatch() {
     std::vector<Component*> added;
     added.swap(m_batchAdded);
     rebuildOrder();
+    // Sets: a level build puts thousands of components through here.
+    std::unordered_set<const Entity*> activatedSet(activated.begin(), activated.end());
+    std::unordered_set<const Component*> addedSet(added.begin(), added.end());
     std::vector<Component*> comps;
-    for (Component* c : m_order) {
-        bool inActivated = std::find(activated.begin(), activated.end(), &c->entity()) != activated.end();
-        bool inAdded = !inActivated && std::find(added.begin(), added.end(), c) != added.end();
-        if (inActivated || inAdded) comps.push_back(c);
-    }
+    for (Component* c : m_order)
+        if (activatedSet.count(&c->entity()) || addedSet.count(c)) comps.push_back(c);
     awakeAndEnable(comps);
 }
 
