@@ -76,6 +76,8 @@ TEST(NavMeshAgentComponent, ReachesTheDestinationAndMovesItsEntity) {
     EXPECT_LE(a.remainingDistance(), a.stoppingDistance + 0.01f);
     EXPECT_LT(horizontalDistance(t.position(), {18, 0, 18}), 0.6f);
     EXPECT_LT(a.velocity().magnitude(), 1e-3f);
+    // Stopped, it reads as at its stopping point: "at most" holds exactly.
+    EXPECT_LE(a.remainingDistance(), a.stoppingDistance);
 }
 
 TEST(NavMeshAgentComponent, FollowsGameplayWrites) {

@@ -161,6 +161,13 @@ void NavAgent::step(float dt) {
         m_yaw = wrapAngle(m_yaw + std::clamp(delta, -maxTurn, maxTurn));
     }
     refreshCorners();
+    // Arrived: the agent halts within a hair of its stopping point (float
+    // steps, the corridor's own rounding); report it as there, so "remaining
+    // distance at most the stopping distance" holds for a stopped agent.
+    constexpr float kArrived = 1e-3f;
+    if (following && !m_partial && m_remaining > params.stoppingDistance &&
+        m_remaining <= params.stoppingDistance + kArrived)
+        m_remaining = params.stoppingDistance;
 }
 
 }  // namespace ah::nav
