@@ -12,7 +12,7 @@
 #include "app/window/window_runner.h"
 #include "platform/core/log.h"
 #include "platform/level/level.h"
-#include "player/move_mode.h"
+#include "interfaces/move_mode.h"
 
 namespace {
 

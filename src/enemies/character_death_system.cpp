@@ -2,14 +2,11 @@
 
 #include <charconv>
 
-#include "enemies/monster_system.h"
 #include "platform/core/log.h"
 #include "platform/services/analytics.h"
 #include "platform/store/store_system.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_elements.h"
-#include "player/movement.h"
-#include "player/player.h"
 #include "services/reward_ad.h"
 
 namespace ah {
@@ -64,7 +61,7 @@ void CharacterDeathSystem::DeathPlayer() {
     _deathCount = _deathCount - 1;
     show(_darkObj, true);
 
-    _player.with([](Player& p) {
+    _player.with([](IPlayerHand& p) {
         p.pickUp = false;
         p.Drop();
     });
@@ -95,7 +92,7 @@ void CharacterDeathSystem::Respawn() {
 
 Routine CharacterDeathSystem::spawn() {
     show(hideButton, false);
-    _Movement.with([](Movement& m) { m.setEnabled(true); });
+    _Movement.with([](IPlayerControls& m) { m.SetControlsEnabled(true); });
     show(_playerUi, true);
     if (Entity* p = _playerObject.get()) {
         if (Entity* s = _spawnPoint.get()) p->transform().setPosition(s->transform().position());
@@ -103,7 +100,7 @@ Routine CharacterDeathSystem::spawn() {
     logPlayerPosition();
     co_await nextFrame();
 
-    _Movement.with([](Movement& m) { m.chek = false; });
+    _Movement.with([](IPlayerControls& m) { m.chek = false; });
     tweens(world())
         .sequence(*this)
         .append(Tween::localRotate(_playerObject, kSpawnTurn, 0.1f))
@@ -152,7 +149,7 @@ void CharacterDeathSystem::FinalUi() {
 }
 
 void CharacterDeathSystem::setMonsterIdle() {
-    monsterSystem.with([](MonsterSystem& m) { m.state = "idle"; });
+    monsterSystem.with([](ITeacher& m) { m.state = "idle"; });
 }
 
 void CharacterDeathSystem::logPlayerPosition() {

@@ -11,15 +11,15 @@
 
 #include <string>
 
+#include "interfaces/player_controls.h"
+#include "interfaces/player_hand.h"
+#include "interfaces/teacher.h"
 #include "platform/core/component.h"
 #include "platform/fields/field.h"
 #include "platform/routines/routine.h"
 
 namespace ah {
 
-class MonsterSystem;
-class Movement;
-class Player;
 class UiImage;
 class UiText;
 
@@ -28,9 +28,9 @@ public:
     // Store key of the deaths on this device across all runs (a float).
     static constexpr const char* kDeathCountKey = "deathAnalyticCount";
 
-    Handle<MonsterSystem> monsterSystem;  // put back into "idle" at the end of a respawn
-    Handle<Player> _player;               // drops its item at death
-    Handle<Movement> _Movement;           // re-enabled at respawn
+    Handle<ITeacher> monsterSystem;       // put back into "idle" at the end of a respawn
+    Handle<IPlayerHand> _player;          // drops its item at death
+    Handle<IPlayerControls> _Movement;    // re-enabled at respawn
     Handle<Entity> _playerObject;         // hidden, moved and shown again
     Handle<Entity> _playerUi;             // the on-screen controls, shown at respawn
     Handle<Entity> hideButton;            // hidden at death and at respawn

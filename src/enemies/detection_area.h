@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "enemies/i_detectable.h"
+#include "interfaces/i_detectable.h"
 #include "platform/core/component.h"
 #include "platform/fields/field.h"
 

@@ -258,6 +258,19 @@ float soundVolume() {
 
 void MonsterSystem::SmuzAudioDown() { startRoutine(*this, smuzAudioDown()); }
 
+// With the teacher switched off (Ghost mode) its agent refuses the destination
+// and only the state is written.
+void MonsterSystem::HearNoise(const Vec3& point) {
+    SetDestination(point);
+    state = "walk";
+}
+
+void MonsterSystem::SetDestination(const Vec3& point) {
+    NavMeshAgent* agent = nav.get();
+    if (!agent) agent = entity().getComponent<NavMeshAgent>();
+    if (agent) agent->setDestination(point);
+}
+
 Routine MonsterSystem::smuzAudioDown() {
     if (tster) co_return;
     log::info("audioDown");

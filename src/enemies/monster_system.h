@@ -3,14 +3,15 @@
 // "chase" runs after the player), the sight reaction, the catch with its
 // kill routine, and the growl fades.
 //
-// Other components steer it by writing `state` and the agent's destination
-// (a drop, a door in Hard mode, hiding, traps, the zone, the respawn, the
-// stun); nothing else is needed from them.
+// Other rooms reach it through ITeacher: a noise (a drop, a door in Hard
+// mode, hiding, traps, a picture, a wrong code) is HearNoise; escapes and the
+// respawn write `state`.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "interfaces/teacher.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_components.h"
 #include "platform/core/component.h"
@@ -28,7 +29,7 @@ class ChangeDifficulty;
 class CharacterDeathSystem;
 class PlayerSystem;
 
-class MonsterSystem : public Component, public LevelCheckable {
+class MonsterSystem : public Component, public ITeacher, public LevelCheckable {
 public:
     // Catch distance beyond the agent's stopping distance, units.
     static constexpr float kCatchReach = 7.0f;
@@ -52,7 +53,6 @@ public:
     Handle<Entity> deathCam;     // shown during the kill routine
     Handle<NavMeshAgent> nav;    // the agent on this entity, fetched at Start
     Handle<Animator> anim;       // the model's animator
-    std::string state = "idle";
     float wait = 0;              // seconds left of a pause or search
     float alertness = 100;       // radius of the random roam step, units
     Handle<UiImage> _bloodUi;    // full-screen blood overlay
@@ -72,7 +72,9 @@ public:
     // which the player is seen.
     void checkSight();
     // Starts the growl fade-out on this component, whoever calls it.
-    void SmuzAudioDown();
+    void SmuzAudioDown() override;
+    void HearNoise(const Vec3& point) override;
+    void SetDestination(const Vec3& point) override;
     // Starts the growl fade-in; nothing in the game starts it, a level may.
     void SmuzAudioUp();
 

@@ -3,7 +3,7 @@
 // clears it on exit; a catch or a trap clears it).
 #pragma once
 
-#include "enemies/i_detectable.h"
+#include "interfaces/i_detectable.h"
 #include "platform/core/component.h"
 #include "platform/fields/field.h"
 #include "platform/level/level.h"

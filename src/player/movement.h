@@ -18,17 +18,18 @@
 
 #include <string>
 
+#include "interfaces/player_controls.h"
 #include "platform/audio/audio_components.h"
 #include "platform/core/component.h"
 #include "platform/fields/field.h"
 #include "platform/level/level.h"
 #include "platform/physics/physics_components.h"
 #include "platform/ui/ui_elements.h"
-#include "player/move_mode.h"
+#include "interfaces/move_mode.h"
 
 namespace ah {
 
-class Movement : public Component, public LevelCheckable {
+class Movement : public Component, public IPlayerControls, public LevelCheckable {
 public:
     ControllerMode controllerMode = ControllerMode::PC;
     float gravity = 10.0f;      // constant fall speed, units/s, >= 0
@@ -59,8 +60,6 @@ public:
     float speed = 0;                // units/s, blends towards the mode's target
     float requirementMoveZRun = 0;  // forward input * walkSpeed
     bool testFoot = false;          // the footstep loop is playing; cleared to restart it
-    bool mov = false;               // freeze: no input, no move, no turn, no blend
-    bool chek = false;              // the mobile run and crouch buttons ignore presses
 
     // Ray length of the slope test below the pivot, units.
     static constexpr float kSlopeRay = 0.2f;
@@ -71,6 +70,7 @@ public:
 
     void describe(FieldVisitor& v) override;
     void awake() override;
+    void SetControlsEnabled(bool on) override { setEnabled(on); }
     void start() override;
     void update() override;
     void checkLevel(std::vector<std::string>& faults) const override;

@@ -1,13 +1,12 @@
 #include "player/player.h"
 
-#include "enemies/monster_system.h"
 #include "platform/core/log.h"
 #include "platform/nav/nav_components.h"
 #include "platform/core/world.h"
 #include "platform/tween/tween.h"
 #include "player/highlight.h"
-#include "player/items/i_pickable.h"
-#include "player/items/i_usable.h"
+#include "interfaces/i_pickable.h"
+#include "interfaces/i_usable.h"
 
 namespace ah {
 
@@ -341,16 +340,9 @@ void Player::Drop() {
     clear(_blueCart, &QuestItem::BlueCart);
 }
 
-// A drop is a noise: the teacher walks to where the player stands now. With
-// the teacher switched off (Ghost mode) its agent refuses the destination and
-// only the state is written.
+// A drop is a noise: the teacher goes to where the player stands now.
 void Player::sendTeacher() {
-    MonsterSystem* teacher = _monsterSystem.get();
-    if (!teacher) return;
-    NavMeshAgent* agent = teacher->nav.get();
-    if (!agent) agent = teacher->entity().getComponent<NavMeshAgent>();
-    if (agent) agent->setDestination(transform().position());
-    teacher->state = "walk";
+    if (ITeacher* teacher = _monsterSystem.get()) teacher->HearNoise(transform().position());
 }
 
 void Player::AddHealth(int healthBoost) { log::info("Health boosted by ", healthBoost); }

@@ -28,19 +28,20 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/button_status.h"
+#include "interfaces/player_hand.h"
+#include "interfaces/quest_item.h"
+#include "interfaces/teacher.h"
 #include "platform/audio/audio_components.h"
 #include "platform/core/component.h"
 #include "platform/fields/field.h"
 #include "platform/level/level.h"
 #include "platform/physics/physics_components.h"
 #include "platform/ui/ui_elements.h"
-#include "player/button_status.h"
-#include "player/items/quest_item.h"
 #include "state/save_manager.h"
 
 namespace ah {
 
-class MonsterSystem;
 
 // One row of the item-name table: the tag the ray's hit is compared with,
 // the hand slot, and the name per language (all empty for name-less rows).
@@ -62,7 +63,7 @@ struct ItemRayHit {
     float distance = 0;
 };
 
-class Player : public Component, public LevelCheckable {
+class Player : public Component, public IPlayerHand, public LevelCheckable {
 public:
     static constexpr int kHandSlots = 22;  // hand slots 0..21 of the item-name table
 
@@ -77,15 +78,12 @@ public:
     Handle<UiText> _textItem;        // name of the item looked at
     Handle<ButtonStatus> _buttonStatus;
     std::vector<Handle<Entity>> pickUpParent;  // hand anchors by hand slot (0..21)
-    Handle<Entity> inHandItem;       // run-time: the held item, or empty
     Handle<Entity> inDropItem;       // the drop button
     Handle<Entity> CircleUi;         // aim marker, shown while an item is looked at
     Handle<SaveManager> _save;       // language flags
     int count = 0;                   // hand slot of the item looked at or held
-    Handle<MonsterSystem> _monsterSystem;
-    bool bulb = false;    // set while the bulb quest consumes bulbs: drops are silent
+    Handle<ITeacher> _monsterSystem;  // hears every drop
     bool chek = false;    // an item is looked at this frame
-    bool pickUp = false;  // an item is held; while set, looking at items changes nothing
     Handle<Entity> obhh;  // run-time: the item looked at or held
     ItemRayHit hit;       // run-time: the last item ray's result
     float MaxDistance = 8;  // reach of the item ray, scene units
@@ -94,14 +92,14 @@ public:
 
     // Marks `col`'s item as looked at (glow, pick-up button, aim marker);
     // nothing while an item is held.
-    void Stay(Collider& col);
+    void Stay(Collider& col) override;
     // Takes the looked-at item (obhh) into the hand at pickUpParent[count];
     // nothing when an item is held or obhh is not pickable.
-    void PickUp();
+    void PickUp() override;
     // Uses the held item once with this player's object as the actor.
-    void Use();
+    void Use() override;
     // Drops the held item (see the header comment); nothing with an empty hand.
-    void Drop();
+    void Drop() override;
     // A diagnostic line only.
     void AddHealth(int healthBoost);
 

@@ -6,7 +6,7 @@
 #include "platform/core/component.h"
 #include "platform/fields/field.h"
 #include "platform/physics/physics_components.h"
-#include "player/items/i_pickable.h"
+#include "interfaces/i_pickable.h"
 
 namespace ah {
 

@@ -3,7 +3,7 @@
 
 #include "platform/core/component.h"
 #include "platform/fields/field.h"
-#include "player/items/i_usable.h"
+#include "interfaces/i_usable.h"
 
 namespace ah {
 

@@ -1,4 +1,4 @@
-#include "player/button_status.h"
+#include "interfaces/button_status.h"
 
 namespace ah {
 

@@ -1,4 +1,4 @@
-#include "player/items/quest_item.h"
+#include "interfaces/quest_item.h"
 
 namespace ah {
 
