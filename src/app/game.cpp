@@ -23,6 +23,7 @@
 #include "enemies/register_enemies.h"
 #include "menus/register_menus.h"
 #include "player/register_player.h"
+#include "puzzles/register_puzzles.h"
 #include "state/register_state.h"
 #include "text/register_text.h"
 
@@ -63,6 +64,7 @@ void registerAllComponents() {
     registerStateComponents(r);
     registerPlayerComponents(r);
     registerEnemyComponents(r);
+    registerPuzzleComponents(r);
     registerMenuComponents(r);
     registerTextComponents(r);
 }

@@ -1,0 +1,10 @@
+#include "puzzles/register_puzzles.h"
+
+namespace ah {
+
+void registerPuzzleComponents(ComponentRegistry& r) {
+    registerCageComponents(r);
+    registerDoorLockComponents(r);
+}
+
+}  // namespace ah
