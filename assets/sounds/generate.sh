@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Writes every game sound into this folder, from nothing but sox and espeak-ng
-# (Debian: apt-get install sox espeak-ng). Reruns give byte-identical files:
+# and the synthesis scripts beside it (Debian: apt-get install sox espeak-ng
+# python3-numpy python3-scipy). Reruns give byte-identical files:
 # sox runs in repeatable mode (-R: fixed noise seeds), without dither (-D), and
 # every parameter below is fixed. Also writes README.md with each file's length.
 #
@@ -150,47 +151,30 @@ mixf drop_clatter.wav clat_a.wav clat_b_d.wav clat_c_d.wav clat_a_d.wav
 finish drop_clatter.wav item_drop_clatter -1 "a hard item clattering and bouncing"
 
 # ------------------------------------------------------------------ teacher
-# Growl: rough low sawtooth and rumble with a slow swell; exactly 4 s (a test
-# relies on that), looped by a cross-fade.
-gen growl_saw.wav 4.5 sawtooth 55 -- overdrive 12 tremolo 1.5 70 lowpass 700
-gen growl_saw2.wav 4.5 sawtooth 41.25 -- tremolo 9.5 50 lowpass 500
-gen growl_rumble.wav 4.5 brownnoise -- lowpass 250 tremolo 0.75 60
-mixf growl.wav growl_saw.wav growl_saw2.wav growl_rumble.wav
-loopify growl.wav growl_x.wav 4 0.5
-finish growl_x.wav growl -1 "the teacher's low growl (4 s loop)"
-
-laugh() {  # laugh NAME VOICE PITCH SPEED TEXT SOX-EFFECTS...
-    local name="$1" voice="$2" pitch="$3" speed="$4" text="$5"; shift 5
-    espeak-ng -v "$voice" -p "$pitch" -s "$speed" -w "$TMP/${name}_raw.wav" "$text"
-    fx "${name}_raw.wav" "${name}.wav" "$@"
-}
-laugh laugh1 en+croak 10 95 "ha... ha ha ha... haaa" pitch -500 overdrive 6 reverb 60 50 80 tremolo 5 20
-finish laugh1.wav laugh_1 -1 "slow, deep creepy laugh"
-laugh laugh2 en+f4 90 140 "hee hee hee hee heee" pitch 300 flanger 0 2 0 71 0.5 reverb 50 50 70
-finish laugh2.wav laugh_2 -1 "high, thin cackle"
-laugh laugh3 en+m3 40 170 "heh heh heh heh heh heh" pitch -250 chorus 0.6 0.9 55 0.4 0.25 2 -s echo 0.8 0.7 180 0.3
-finish laugh3.wav laugh_3 -1 "quick muttering giggle with an echo"
-
-espeak-ng -v en+m7 -p 99 -s 80 -w "$TMP/scream_raw.wav" "aaaaaaaaaaaaaah"
-fx scream_raw.wav scream_v.wav pitch -200 bend 0.1,600,0.6 overdrive 18 reverb 40
-gen scream_n.wav 1.4 pinknoise -- bandpass 1500 0.7q fade q 0.05 1.4 0.6
-gen scream_s.wav 1.4 sawtooth 320:560 -- overdrive 10 tremolo 17 40 lowpass 3000 fade q 0.03 1.4 0.5
-mixf scream.wav scream_v.wav scream_n.wav scream_s.wav
-finish scream.wav attack_scream -1 "the teacher's attack scream"
+# The voice (growl, laughs, scream) is synthesised by voice.py from a glottal
+# source and vowel formants; sox adds the corridor around it. The growl is
+# exactly 4 s (a test relies on that) and loops.
+/usr/bin/python3 "$OUT_DIR/voice.py" "$TMP"
+finish growl.wav growl -1 "the teacher's growl: a rough, rattling throat (4 s loop)"
+fx laugh1.wav laugh1_r.wav reverb 45 50 70 0 8
+finish laugh1_r.wav laugh_1 -1 "slow, deep creepy laugh that sinks into a creak"
+fx laugh2.wav laugh2_r.wav reverb 40 50 60 0 5
+finish laugh2_r.wav laugh_2 -1 "high, thin cackle that races and drags out"
+fx laugh3.wav laugh3_r.wav echo 0.8 0.6 160 0.25 reverb 35 50 50
+finish laugh3_r.wav laugh_3 -1 "quick muttered giggle with an echo"
+fx scream.wav scream_r.wav reverb 50 50 80 0 10
+finish scream_r.wav attack_scream -1 "the teacher's attack scream: rises, cracks, dies away in a gasp"
 
 gen hiss.wav 1.6 whitenoise -- highpass 2500 lowpass 9000 fade q 0.03 1.6 0.8 tremolo 23 8
 finish hiss.wav stun_hiss -3 "stun spray hiss"
 
 # ----------------------------------------------------------------- ambient
-# 12 s loops, cross-faded over 1 s; the hum completes whole cycles.
-gen hum_a.wav 13 sine 50 -- gain -3
-gen hum_b.wav 13 sine 100 -- gain -9
-gen hum_c.wav 13 sine 150 -- gain -15 tremolo 0.25 40
-gen wind_far.wav 13 brownnoise -- bandpass 400 0.5q tremolo 0.0833333 70 tremolo 0.25 30
-mixf inside.wav hum_a.wav hum_b.wav hum_c.wav wind_far.wav
-loopify inside.wav ambient_inside.wav 12 1
-finish ambient_inside.wav ambient_inside -8 "inside the school: electric hum and distant wind (12 s loop)"
+# Inside: a quiet 30 s bed from ambience.py (room tone, hum, wind in gusts, a
+# few far-off sounds of the building), set well under the footsteps.
+/usr/bin/python3 "$OUT_DIR/ambience.py" "$TMP"
+finish inside.wav ambient_inside -14 "inside the school at night: room tone, hum, wind in gusts, a far creak and knock (30 s loop)"
 
+# Outside: 12 s loop, cross-faded over 1 s.
 gen wind_near.wav 13 pinknoise -- bandpass 700 0.4q tremolo 0.0833333 80 tremolo 0.1666667 40 gain -3
 gen wind_gust.wav 13 brownnoise -- highpass 200 lowpass 1200 tremolo 0.25 60
 # Crickets: a 4.2 kHz tone chopped at 30 Hz, in bursts.

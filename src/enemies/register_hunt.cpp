@@ -1,4 +1,5 @@
 #include "enemies/change_difficulty.h"
+#include "enemies/chase_cue.h"
 #include "enemies/detection.h"
 #include "enemies/detection_area.h"
 #include "enemies/enemy.h"
@@ -18,6 +19,7 @@ void registerHuntComponents(ComponentRegistry& r) {
     r.add<PlayerSystem>("PlayerSystem");
     r.add<MonsterSystem>("MonsterSystem");
     r.add<ChangeDifficulty>("ChangeDifficulty");
+    r.add<ChaseCue>("ChaseCue");
 }
 
 }  // namespace ah
