@@ -204,6 +204,10 @@ bool ScenarioRunner::parseValue(const std::string& t, Json& out, std::string& er
         std::string part;
         while (std::getline(ss, part, ',')) {
             part = trim(part);
+            if (part == "true" || part == "false") {  // a list of flags
+                out.push_back(part == "true");
+                continue;
+            }
             if (!isNumber(part, d)) {
                 error = "bad number '" + part + "' in " + t;
                 return false;

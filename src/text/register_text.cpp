@@ -1,10 +1,14 @@
 #include "text/register_text.h"
 
 #include "platform/core/component_registry.h"
+#include "text/hint_system.h"
 #include "text/language_selection.h"
 
 namespace ah {
 
-void registerTextComponents(ComponentRegistry& r) { r.add<LanguageSelection>("LanguageSelection"); }
+void registerTextComponents(ComponentRegistry& r) {
+    r.add<LanguageSelection>("LanguageSelection");
+    r.add<HintSystem>("HintSystem");
+}
 
 }  // namespace ah

@@ -269,12 +269,15 @@ public:
             err = "expected an array";
             return false;
         }
-        std::vector<T> tmp(v.size());
+        std::vector<T> tmp;
+        tmp.reserve(v.size());
         for (size_t i = 0; i < v.size(); ++i) {
-            if (!fields::fromJsonR(v[i], tmp[i], r, err)) {
+            T element{};  // a whole element, not a reference into tmp (std::vector<bool> has none)
+            if (!fields::fromJsonR(v[i], element, r, err)) {
                 err = "element " + std::to_string(i) + ": " + err;
                 return false;
             }
+            tmp.push_back(std::move(element));
         }
         m_ref = std::move(tmp);
         return true;

@@ -1,0 +1,104 @@
+// The hint stages as the puzzles reach them, and the panel's tables.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "interfaces/hint_stages.h"
+#include "platform/core/world.h"
+#include "platform/fields/field.h"
+#include "platform/services/analytics.h"
+#include "app/game.h"
+#include "text/hint_system.h"
+
+using namespace ah;
+
+namespace {
+
+HintSystem& makeHints(World& w) {
+    auto& h = w.createEntity("Hints").addComponent<HintSystem>();
+    h.chekHint.assign(IHintStages::kStages, false);
+    h.chekHint[0] = true;
+    return h;
+}
+
+std::vector<std::string> eventNames(World& w) {
+    std::vector<std::string> out;
+    for (const auto& e : analytics(w).local()->events()) out.push_back(e.name);
+    return out;
+}
+
+}  // namespace
+
+TEST(HintStages, APuzzleReachesThePanelThroughAReferenceAndMovesTheStageOn) {
+    World w;
+    registerAllComponents();  // the resolver finds "#HintSystem" by its registered name
+    HintSystem& h = makeHints(w);
+    // The field a puzzle declares, resolved from the level's text.
+    Handle<IHintStages> stages;
+    ValueField<Handle<IHintStages>> field("hintSystem", stages);
+    WorldRefResolver resolver(w);
+    std::string err;
+    ASSERT_TRUE(field.write("@Hints#HintSystem", &resolver, err)) << err;
+    ASSERT_EQ(stages.get(), static_cast<IHintStages*>(&h));
+
+    stages->advanceHintStage(0, 1);
+    EXPECT_EQ(h.currentStage(), 1);
+    EXPECT_FALSE(stages->hintStage(0));
+    EXPECT_TRUE(stages->hintStage(1));
+    // The card door's rule: stage 2 only unless stage 3 is already set.
+    stages->setHintStage(3, true);
+    stages->setHintStage(1, false);
+    if (!stages->hintStage(3)) stages->setHintStage(2, true);
+    EXPECT_EQ(h.currentStage(), 3);
+}
+
+TEST(HintStages, OutOfRangeStagesAreIgnoredAndAShortArrayGrows) {
+    World w;
+    HintSystem& h = makeHints(w);
+    h.setHintStage(-1, true);
+    h.setHintStage(IHintStages::kStages, true);
+    EXPECT_EQ(h.chekHint.size(), size_t(IHintStages::kStages));
+    EXPECT_FALSE(h.hintStage(-1));
+    EXPECT_FALSE(h.hintStage(99));
+
+    h.chekHint.assign(3, false);
+    h.advanceHintStage(2, 9);
+    EXPECT_EQ(h.chekHint.size(), size_t(IHintStages::kStages));
+    EXPECT_EQ(h.currentStage(), 9);
+}
+
+TEST(HintStages, TheFirstSetEntryIsTheStageAndNoneSetOpensNothing) {
+    World w;
+    HintSystem& h = makeHints(w);
+    h.setHintStage(0, false);
+    h.setHintStage(5, true);
+    h.setHintStage(2, true);
+    EXPECT_EQ(h.currentStage(), 2);
+    h.OpenHint();
+    h.setHintStage(2, false);
+    h.setHintStage(5, false);
+    EXPECT_EQ(h.currentStage(), -1);
+    h.OpenHint();  // no panel, no stage event, and nothing touched
+    EXPECT_EQ(eventNames(w), (std::vector<std::string>{"hint_activated", "quest_3", "hint_activated"}));
+}
+
+TEST(HintSystemTables, EveryLanguageHasEveryTextAndFrenchShowsTheEnglishParagraphs) {
+    const size_t french = 4;
+    for (size_t l = 0; l < 8; ++l) {
+        for (size_t i = 0; i < HintSystem::kLabels; ++i) EXPECT_STRNE(HintSystem::label(i, l), "") << i << " " << l;
+        for (size_t s = 0; s < HintSystem::kParagraphs; ++s) {
+            EXPECT_STRNE(HintSystem::paragraph(s, l), "") << s << " " << l;
+            if (l != 0 && l != french) {
+                EXPECT_STRNE(HintSystem::paragraph(s, l), HintSystem::paragraph(s, 0)) << "untranslated " << s << " " << l;
+            }
+        }
+    }
+    for (size_t s = 0; s < HintSystem::kParagraphs; ++s)
+        EXPECT_STREQ(HintSystem::paragraph(s, french), HintSystem::paragraph(s, 0));
+    EXPECT_STREQ(HintSystem::label(1, french), "Musique");
+    // Stage 5, as given: Spanish and Hindi columns sit where the record puts them.
+    EXPECT_STREQ(HintSystem::paragraph(5, 3), "¡Para abrir esta puerta al gimnasio, necesitas un poderoso MARTILLO!");
+    EXPECT_STREQ(HintSystem::paragraph(5, 5), "Para abrir esta porta da academia, você precisa de um poderoso HAMMER!");
+    EXPECT_STREQ(HintSystem::paragraph(5, 7),
+                 "Um diese Tür zum Fitnessstudio zu öffnen, benötigen Sie einen leistungsstarken HAMMER!");
+}
