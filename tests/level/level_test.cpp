@@ -116,6 +116,29 @@ TEST_F(LevelTest, BuildsObjectsPrefabsReferencesAndEvents) {
     EXPECT_FALSE(sw->activeSelf());
 }
 
+TEST_F(LevelTest, AnInstanceOverridesTheLayerTagAndPoseOfAnyObjectInItsPrefab) {
+    fs::path lvl = write("kinds.json", R"({"objects": [
+        {"prefab": "prefabs/door.json", "name": "Locked", "overrides": {"Leaf.layer": 0, "Leaf.tag": "MainDoor",
+                                                                         ".tag": "Frame", "Leaf.static": true,
+                                                                         "Leaf.position": [0.25, 1, 0]}},
+        {"prefab": "prefabs/door.json", "name": "Plain"}
+    ]})");
+    World w;
+    std::vector<LevelError> errors;
+    ASSERT_TRUE(loadLevel(w, lvl, errors)) << (errors.empty() ? "" : errors[0].format());
+    Entity* locked = w.findPath("Locked/Leaf");
+    EXPECT_EQ(locked->layer(), 0);
+    EXPECT_EQ(locked->tag(), "MainDoor");
+    EXPECT_TRUE(locked->isStatic());
+    EXPECT_EQ(locked->transform().localPosition(), (Vec3{0.25f, 1, 0}));
+    EXPECT_EQ(w.findPath("Locked")->tag(), "Frame");
+    EXPECT_EQ(w.findPath("Locked")->layer(), 8) << "the root keeps what is not overridden";
+    Entity* plain = w.findPath("Plain/Leaf");
+    EXPECT_EQ(plain->layer(), 0);
+    EXPECT_EQ(plain->tag(), "Untagged");
+    EXPECT_EQ(plain->transform().localPosition(), (Vec3{0.5f, 0, 0}));
+}
+
 TEST_F(LevelTest, ErrorsNameFileObjectComponentAndFieldAndLeaveTheWorldUntouched) {
     struct Case {
         const char* objects;
@@ -143,6 +166,12 @@ TEST_F(LevelTest, ErrorsNameFileObjectComponentAndFieldAndLeaveTheWorldUntouched
         {R"([{"prefab": "prefabs/door.json", "name": "D", "overrides": {"Knob#TestLeaf.opened": true}}])", "D", "",
          "", "the prefab has no child 'Knob'"},
         {R"([{"prefab": "prefabs/missing.json", "name": "D"}])", "", "", "", "cannot open file"},
+        {R"([{"prefab": "prefabs/door.json", "name": "D", "overrides": {"Leaf.name": "Other"}}])", "D", "", "",
+         "'name' cannot be overridden"},
+        {R"([{"prefab": "prefabs/door.json", "name": "D", "overrides": {"Leaf.children": []}}])", "D", "", "",
+         "'children' cannot be overridden"},
+        {R"([{"prefab": "prefabs/door.json", "name": "D", "overrides": {"Leaf.layer": 32}}])", "D/Leaf", "",
+         "layer", "layer must be 0-31"},
     };
     for (const auto& c : cases) {
         fs::path lvl = write("bad.json", std::string(R"({"objects": )") + c.objects + "}");

@@ -228,8 +228,13 @@ void registerInputCommands() {
 
     add("teleport", {2, 4, false, [](ScenarioRunner& r, const ScenarioLine& l) {
                          Vec3 p;
-                         if (!pointArgs(l, 1, p)) {
-                             r.fail(l, "teleport takes @Path X Y Z");
+                         // A place named by the level (an anchor) is its world position.
+                         if (l.args.size() == 2 && l.args[1].rfind('@', 0) == 0) {
+                             Entity* place = entityArg(r, l, l.args[1]);
+                             if (!place) return true;
+                             p = place->transform().position();
+                         } else if (!pointArgs(l, 1, p)) {
+                             r.fail(l, "teleport takes @Path X Y Z or @Path @Place");
                              return true;
                          }
                          // The controller, a body or an agent starts its next move from here.

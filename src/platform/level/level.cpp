@@ -56,6 +56,11 @@ const std::set<std::string> kObjectKeys = {"name",     "tag",      "layer",     
                                            "position", "rotation", "scale",     "components",
                                            "children", "prefab",   "overrides", "__file", "$comment"};
 const std::set<std::string> kComponentKeys = {"type", "enabled", "$comment"};
+// What an instance's "Child/Path.member" override may set on an object of its
+// prefab: its flags and pose. Not the name (references and paths inside the
+// prefab are resolved by name) nor the structure.
+const std::set<std::string> kOverridableObjectKeys = {"active", "tag", "layer", "static", "position", "rotation",
+                                                      "scale"};
 
 bool readJsonFile(const fs::path& file, Json& out, std::string& error) {
     std::ifstream in(file, std::ios::binary);
@@ -108,8 +113,9 @@ struct Expander {
         errors.push_back({file, path, comp, field, msg});
     }
 
-    // Applies "Child/Path#Type.field": value, "Child/Path.active": bool,
-    // ".active" for the instance root.
+    // Applies "Child/Path#Type.field": value, "Child/Path.member": value for
+    // an object's flags and pose ("Hinge/Leaf.layer": 8, "Hinge/Leaf.tag"),
+    // ".member" for the instance root.
     void applyOverride(Json& root, const std::string& key, const Json& value, const std::string& file,
                        const std::string& instPath) {
         std::string objPart = key, member;
@@ -128,7 +134,7 @@ struct Expander {
         } else {
             size_t dot = key.rfind('.');
             if (dot == std::string::npos) {
-                error(file, instPath, "override \"" + key + "\": expected \"Path#Type.field\" or \"Path.active\"");
+                error(file, instPath, "override \"" + key + "\": expected \"Path#Type.field\" or \"Path.member\"");
                 return;
             }
             objPart = key.substr(0, dot);
@@ -150,7 +156,7 @@ struct Expander {
             node = next;
         }
         if (comp.empty()) {
-            if (!kObjectKeys.count(member) || member == "components" || member == "children") {
+            if (!kOverridableObjectKeys.count(member)) {
                 error(file, instPath, "override \"" + key + "\": '" + member + "' cannot be overridden");
                 return;
             }

@@ -15,6 +15,11 @@ lib.must_find(level, "player/Camera") and append components.
   Ladder/Top, Ladder/Bottom            the ladder's two targets
   Ladder/TopZone, Ladder/BottomZone    trigger boxes where the climb button shows
   Items/<Spot>          places quest items can be put
+  Anchors/<Place>       where a scenario puts or walks the player: empty
+                        objects at the player's pivot height over the floor
+                        (teleport @player @Anchors/Hall; go-to @Anchors/Hall).
+                        Other modules add theirs with add_place(); the table
+                        is in docs/school.md.
 """
 
 from __future__ import annotations
@@ -40,6 +45,23 @@ ITEM_SPOTS = {
     "BoilerFloor": [95.0, geo.G + 0.1, -90.0],
     "HallCorner": [72.0, geo.G + 0.1, -22.0],
 }
+
+
+# name -> a point on the floor; the anchor sits PLAYER_PIVOT above it.
+PLACES = {
+    "Yard": [START[0], geo.G, START[2]],
+    "Hall": [80.0, geo.G, -28.0],
+    "Corridor1West": [56.0, geo.G, -38.5],
+}
+
+
+def add_place(level, name, floor_point):
+    """An anchor for scenarios at the player's pivot over floor_point."""
+    from .lib import must_find
+    anchors = must_find(level, "Anchors")
+    assert all(c["name"] != name for c in anchors["children"]), name
+    x, y, z = floor_point
+    anchors["children"].append(obj(name, [x, y + PLAYER_PIVOT, z]))
 
 
 def _zone(name, lo, hi, **extra):
@@ -71,4 +93,5 @@ def build(level):
         zone,
         ladder,
         items,
+        group("Anchors", [obj(name, [x, y + PLAYER_PIVOT, z]) for name, (x, y, z) in PLACES.items()]),
     ]

@@ -5,13 +5,14 @@ piece's middle, facing +Z (its front). Place one with place(); turn it with a
 yaw. Sizes are in units; the player is ~2 high, doorways 2.2 wide and 3 high.
 
 Doors: the leaf hangs from a "Hinge" child at the doorway's left edge, so an
-animator that turns "Hinge" about Y swings the leaf. The door kinds differ only
-in layer and tag, which overrides cannot change, hence one file per kind:
+animator that turns "Hinge" about Y swings the leaf.
   door          plain door, leaf on layer 8 (the door handler opens it), tag "Door"
-  door_locked   same leaf on layer 0: a puzzle moves it to layer 8 when freed
   door_double   two leaves ("HingeLeft/Leaf", "HingeRight/Leaf"), layer 0, tag "Door"
-  door_main     the main door: as door_double, tag "MainDoor"
+  door_main     the main door: as door_double with a deeper frame, tag "MainDoor"
   gate          the yard gate: two low metal leaves, layer 8, tag "Door"
+A kind that differs from a prefab only in layers or tags is no file of its
+own but that prefab with instance overrides (KINDS); place() takes either:
+  door_locked   door with the leaf on layer 0: a puzzle moves it to layer 8 when freed
 """
 
 from __future__ import annotations
@@ -139,7 +140,6 @@ def _gate():
 # name -> builder; every one is written as levels/prefabs/<name>.json
 PREFABS = {
     "door": lambda: _door(8, "Door"),
-    "door_locked": lambda: _door(0, "Door"),
     "door_double": lambda: _double(0, "Door"),
     "door_main": lambda: _double(0, "MainDoor", frame_depth=0.52),
     "gate": _gate,
@@ -149,6 +149,12 @@ PREFABS = {
     "lamp": _lamp,
     "blackboard": _blackboard,
     "picture": _picture,
+}
+
+
+# kind -> (prefab, overrides every instance of the kind gets)
+KINDS = {
+    "door_locked": ("door", {"Hinge/Leaf.layer": 0}),
 }
 
 
@@ -163,10 +169,19 @@ def build_all():
 
 
 def place(prefab, name, position, yaw=0, **extra):
-    """A prefab instance in a level written to levels/ (paths are relative to it)."""
+    """A prefab instance (or an instance of a kind of KINDS) in a level written
+    to levels/ (paths are relative to it). Overrides given in extra add to the
+    kind's own."""
+    overrides = {}
+    if prefab in KINDS:
+        prefab, kind_overrides = KINDS[prefab]
+        overrides.update(kind_overrides)
     assert prefab in PREFABS, prefab
     o = {"prefab": f"prefabs/{prefab}.json", "name": name, "position": [round(v, 4) for v in position]}
     if yaw:
         o["rotation"] = [0, yaw % 360, 0]
+    overrides.update(extra.pop("overrides", None) or {})
+    if overrides:
+        o["overrides"] = overrides
     o.update({k: v for k, v in extra.items() if v is not None})
     return o
