@@ -1,6 +1,7 @@
 // The hint stages as the puzzles reach them, and the panel's tables.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "interfaces/hint_stages.h"
@@ -9,6 +10,7 @@
 #include "platform/services/analytics.h"
 #include "app/game.h"
 #include "text/hint_system.h"
+#include "text/new_hint_systeam.h"
 
 using namespace ah;
 
@@ -101,4 +103,65 @@ TEST(HintSystemTables, EveryLanguageHasEveryTextAndFrenchShowsTheEnglishParagrap
     EXPECT_STREQ(HintSystem::paragraph(5, 5), "Para abrir esta porta da academia, você precisa de um poderoso HAMMER!");
     EXPECT_STREQ(HintSystem::paragraph(5, 7),
                  "Um diese Tür zum Fitnessstudio zu öffnen, benötigen Sie einen leistungsstarken HAMMER!");
+}
+
+namespace {
+
+struct Bubbles {
+    World w;
+    NewHintSysteam* d = nullptr;
+    std::array<Entity*, 5> bubble{};
+    Bubbles() {
+        Entity& root = w.createEntity("Hints");
+        d = &root.addComponent<NewHintSysteam>();
+        Handle<Entity>* slots[] = {&d->_hint1, &d->_hint2, &d->_hint3, &d->_hint4, &d->_hint5};
+        for (int i = 0; i < 5; ++i) {
+            bubble[i] = &w.createEntity("Bubble" + std::to_string(i + 1));
+            bubble[i]->setActive(false);
+            bubble[i]->transform().setLocalScale({0, 0, 0});
+            *slots[i] = bubble[i];
+        }
+    }
+    void run(double seconds) {
+        for (int n = int(seconds * 60 + 0.5); n > 0; --n) w.frame(1.0f / 60);
+    }
+};
+
+}  // namespace
+
+TEST(DialogueHints, ARemindersClosedOrDestroyedBeforeItGrowsStaysOutOfSight) {
+    Bubbles b;
+    b.run(0.1);
+    b.d->OpenThree();
+    b.run(10);
+    b.d->CloseFoo();
+    b.d->DestroyFive();
+    b.run(1);
+    EXPECT_FALSE(b.bubble[3]->activeSelf());
+    EXPECT_TRUE(b.d->_hint5.empty());
+    b.run(360);  // both grows come and go without showing anything or touching the gone bubble
+    EXPECT_FALSE(b.bubble[3]->activeSelf());
+    EXPECT_TRUE(b.d->_hint5.empty());
+}
+
+TEST(DialogueHints, ClosingTheFirstTaskBeforeItGrowsKeepsItClosed) {
+    Bubbles b;
+    b.run(0.1);
+    b.d->OpenFirst();
+    b.run(8);  // bubble 2 waits at scale 0 until 9.5 s
+    ASSERT_TRUE(b.bubble[1]->activeSelf());
+    b.d->CloseTwo();
+    b.run(4);
+    EXPECT_FALSE(b.bubble[1]->activeSelf());
+    EXPECT_FALSE(b.bubble[0]->activeSelf());
+}
+
+TEST(DialogueHintsTables, EveryLineExistsInEveryLanguage) {
+    for (size_t s = 0; s < NewHintSysteam::kLines; ++s)
+        for (size_t l = 1; l < 8; ++l) {
+            EXPECT_STRNE(NewHintSysteam::line(s, l), "") << s << " " << l;
+            EXPECT_STRNE(NewHintSysteam::line(s, l), NewHintSysteam::line(s, 0)) << "untranslated " << s << " " << l;
+        }
+    EXPECT_STREQ(NewHintSysteam::line(1, 4), "C'est dans le coffre-fort de l'école !");
+    EXPECT_STREQ(NewHintSysteam::line(1, 1), "就在学校的保险柜里！");
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/register.h"
 
 #include "platform/core/component_registry.h"
+#include "platform/ui/start_calls.h"
 #include "platform/ui/ui_elements.h"
 
 namespace ah {
@@ -17,6 +18,7 @@ void registerUiComponents(ComponentRegistry& r) {
     r.add<UiSlider>("UiSlider");
     r.add<UiToggle>("UiToggle");
     r.add<UiJoystick>("UiJoystick");
+    r.add<StartCalls>("StartCalls");
 }
 
 }  // namespace ah

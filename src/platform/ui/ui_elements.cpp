@@ -87,6 +87,7 @@ void UiImage::describe(FieldVisitor& v) {
     v.field("sprite", sprite);
     v.field("shape", shape);
     v.field("cornerRadius", cornerRadius);
+    v.getter("alpha", [this] { return color.a; });  // what fades drive, for scenarios
 }
 
 void UiText::describe(FieldVisitor& v) {

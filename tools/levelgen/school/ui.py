@@ -12,6 +12,12 @@
     Options               the in-level settings panel's labels (inactive; its
                           sliders and the way to open it are the settings
                           screens' work)
+    Bubbles/Bubble1 .. 5  the dialogue bubbles (NewHintSysteam), inactive at scale 0,
+                          each with Line1 and Line2; 2 .. 5 have a Close button
+                          (CloseTwo .. CloseFive); Bubble3/Spray is the blinking _hit
+    Tips/Tip1, Tip2       the two tip lines, at scale 0 for the one-time tips to show
+    Start                 StartCalls: the greeting when play begins (the start
+                          screen takes this over once it is in the level)
   HUD/HintButton          HintReward: opens the hint for the current stage
 
 Pictures live in assets/sprites/ (drawn by assets/sprites/generate.py).
@@ -138,6 +144,95 @@ def _hint_system():
     return fields
 
 
+# English as authored; NewHintSysteam writes the chosen language when it starts.
+BUBBLE_LINES = [
+    ("Hello! To complete the game, you need to find your friend's diary!", "It's in the safe at the school!"),
+    ("First you need to get inside, for this you need a yellow key!", "Let's find him and go to school)"),
+    ("Now be careful! The Teacher can always be stopped with a can of paint!",
+     "As soon as you see the Teacher - press the button and see how much fun it is))"),
+    ("We rested a bit, now let's open the doors on the second floor! You need a white key card",
+     "it is located on the first floor in the math classroom! Find this card there and open 2 doors on the "
+     "second floor)"),
+    ("We need a key! Blue key) It's in the music room on the second floor!",
+     "Look at the chairs or in the closet and then we can open the basketball!"),
+]
+BUBBLE_SLOTS = [("_first", "_first1"), ("_two", "_two1"), ("_three", "_three1"), ("_foo", "_foo1"),
+                ("_five", "_five1")]
+BUBBLE_CLOSE = [None, "CloseTwo", "CloseThree", "CloseFoo", "CloseFive"]
+TIPS = ["Watch the video and get a can of spray paint to put the Master to sleep for 10-15 seconds! This will "
+        "help you)",
+        "Watch the video and get a hint on what to do next and where to go!"]
+
+# Bubble layout, reference units: a speech bubble under the top edge, the
+# friend's face at its left, the lines beside it, the close button at its right.
+BUBBLE_POS, BUBBLE_SIZE = [0, -250], [1240, 270]
+INK = [0.09, 0.08, 0.11, 1]
+
+
+def _bubble(i):
+    lines_left = 230  # after the face
+    right = 150 if BUBBLE_CLOSE[i] else 50
+    width = BUBBLE_SIZE[0] - lines_left - right
+    children = [
+        obj("Tail", components=[
+            rect([0, 0], [0, 0], [150, -26], [90, 60]),
+            {"type": "UiImage", "sprite": "bubble_tail", "raycastTarget": False}]),
+        obj("Face", components=[
+            rect([0, 0.5], [0, 0.5], [120, 0], [170, 170]),
+            {"type": "UiImage", "sprite": "bubble_friend", "raycastTarget": False}]),
+        obj("Line1", components=[
+            rect([0, 1], [0, 1], [lines_left + width / 2, -78], [width, 116]),
+            text(BUBBLE_LINES[i][0], 46, alignment=3, color=INK, min_size=20)]),
+        obj("Line2", components=[
+            rect([0, 0], [0, 0], [lines_left + width / 2, 78], [width, 116]),
+            text(BUBBLE_LINES[i][1], 40, alignment=3, color=[0.25, 0.22, 0.3, 1], min_size=18)]),
+    ]
+    if i == 2:
+        children.append(obj("Spray", components=[
+            rect([1, 0.5], [1, 0.5], [-255, 0], [120, 150]),
+            {"type": "UiImage", "sprite": "bubble_spray", "raycastTarget": False}]))
+        # The spray sits where the lines would end: keep them clear of it.
+        for c in children[2:4]:
+            r = c["components"][0]
+            r["sizeDelta"][0] = width - 150
+            r["anchoredPosition"][0] = lines_left + (width - 150) / 2
+    if BUBBLE_CLOSE[i]:
+        children.append(obj("Close", components=[
+            rect([1, 1], [1, 1], [-78, -78], [96, 96]),
+            {"type": "UiImage", "sprite": "bubble_close"},
+            {"type": "UiButton", "onClick": [f"@{HINTS}#NewHintSysteam.{BUBBLE_CLOSE[i]}"]},
+        ]))
+    return obj(f"Bubble{i + 1}", active=False, scale=[0, 0, 0], components=[
+        rect([0.5, 1], [0.5, 1], BUBBLE_POS, BUBBLE_SIZE),
+        {"type": "UiImage", "shape": 1, "cornerRadius": 60, "color": [0.97, 0.95, 0.9, 0.96],
+         "raycastTarget": False},
+    ], children=children)
+
+
+def _tips():
+    return obj("Tips", components=[full()], children=[obj(f"Tip{i + 1}", scale=[0, 0, 0], components=[
+        rect([0.5, 0], [0.5, 0], [0, 330 + 0 * i], [1100, 170]),
+        {"type": "UiImage", "shape": 1, "cornerRadius": 40, "color": [0.05, 0.05, 0.07, 0.85],
+         "raycastTarget": False},
+    ], children=[obj("Text", components=[
+        rect([0, 0], [1, 1], [0, 0], [-60, -30]),
+        text(TIPS[i], 42, color=[1, 0.93, 0.6, 1], min_size=18)])]) for i in range(2)])
+
+
+def _dialogue_system():
+    fields = {"type": "NewHintSysteam"}
+    for i in range(5):
+        fields[f"_hint{i + 1}"] = f"@{HINTS}/Bubbles/Bubble{i + 1}"
+    for i, (a, b) in enumerate(BUBBLE_SLOTS):
+        fields[a] = f"@{HINTS}/Bubbles/Bubble{i + 1}/Line1#UiText"
+        fields[b] = f"@{HINTS}/Bubbles/Bubble{i + 1}/Line2#UiText"
+    fields["_tips1"] = f"@{HINTS}/Tips/Tip1/Text#UiText"
+    fields["_tips2"] = f"@{HINTS}/Tips/Tip2/Text#UiText"
+    fields["_saveManager"] = "@SaveManager"
+    fields["_hit"] = f"@{HINTS}/Bubbles/Bubble3/Spray#UiImage"
+    return fields
+
+
 def _hint_button(level):
     hud = must_find(level, "HUD")
     hud.setdefault("children", []).append(obj("HintButton", components=[
@@ -152,5 +247,12 @@ def build(level):
         {"type": "Canvas", "referenceResolution": [1920, 1080], "scaleMode": 1, "matchWidthOrHeight": 0.5,
          "sortOrder": 5},
         _hint_system(),
-    ], children=[_panel(), _options()]))
+        _dialogue_system(),
+    ], children=[
+        obj("Bubbles", components=[full()], children=[_bubble(i) for i in range(5)]),
+        _tips(),
+        _panel(),
+        _options(),
+        obj("Start", components=[{"type": "StartCalls", "onStart": [f"@{HINTS}#NewHintSysteam.OpenFirst"]}]),
+    ]))
     _hint_button(level)
