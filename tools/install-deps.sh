@@ -9,6 +9,7 @@ packages=(
   libbullet-dev librecast-dev libopenal-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-noto-core fonts-noto-cjk
   nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libtinygltf-dev
   sox espeak-ng python3
 )
 

@@ -8,6 +8,8 @@
 #include "platform/audio/audio_components.h"
 #include "platform/audio/register.h"
 #include "platform/core/component_registry.h"
+#include "platform/model/model_data.h"
+#include "platform/model/register.h"
 #include "platform/nav/nav_components.h"
 #include "platform/nav/register_nav.h"
 #include "platform/physics/register.h"
@@ -61,6 +63,7 @@ void registerAllComponents() {
     registerPhysicsComponents(r);
     registerNavComponents(r);
     registerAnimComponents(r);
+    registerModelComponents(r);
     registerStateComponents(r);
     registerPlayerComponents(r);
     registerEnemyComponents(r);
@@ -92,6 +95,7 @@ bool Game::start() {
     routineScheduler(w);
     tweens(w);
     setAnimationAssetRoot(m_options.root);
+    model::setModelAssetRoot(m_options.root);
     AudioSystemConfig audioConfig;
     audioConfig.server.backend = m_options.headless ? AudioBackend::Null : AudioBackend::Device;
     audioConfig.assetRoot = m_options.root / "assets";

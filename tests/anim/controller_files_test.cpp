@@ -222,7 +222,7 @@ TEST_F(AnimTest, LevelCheckReportsBrokenFilesAndMissingTargets) {
     EXPECT_NE(broken[0].find("not valid JSON"), std::string::npos) << broken[0];
     auto teacher = faultsOf("Teacher");
     ASSERT_FALSE(teacher.empty());
-    for (auto& f : teacher) EXPECT_NE(f.find("track target 'Body/ArmR' is not a child"), std::string::npos) << f;
+    for (auto& f : teacher) EXPECT_NE(f.find("track target 'Body/ArmR' is neither a child"), std::string::npos) << f;
     auto clock = faultsOf("Clock");
     ASSERT_EQ(clock.size(), 1u);
     EXPECT_NE(clock[0].find("event Tick"), std::string::npos) << clock[0];

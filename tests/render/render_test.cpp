@@ -411,4 +411,8 @@ TEST_F(RenderGl, ShadersCompileAsGl33Core) {
         std::string error;
         EXPECT_NE(compileProgram(src, GlApi::Desktop33, error), 0u) << error;
     }
+    for (const ShaderSource* src : {&litShader(), &depthShader()}) {
+        std::string error;
+        EXPECT_NE(compileProgram(*src, GlApi::Desktop33, error, "#define SKINNED 1\n"), 0u) << error;
+    }
 }

@@ -1,5 +1,7 @@
 #include "platform/anim/anim_controller.h"
 
+#include "platform/model/model_data.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -66,6 +68,42 @@ struct Parser {
     const std::string& source;
     std::vector<std::string>& errors;
     AnimController& c;
+    std::shared_ptr<const model::ModelData> model;  // where "source" clips come from
+
+    // Appends the tracks of the model's animation `name` to `clip`; returns
+    // its length, or -1 when there is no such animation.
+    float importClip(const std::string& name, const std::string& where, AnimClip& clip) {
+        if (!model) {
+            fault(where, "\"source\" needs the controller's \"model\"; the clip has no tracks from it");
+            return -1;
+        }
+        const model::ModelAnimation* a = model->findAnimation(name);
+        if (!a) {
+            fault(where, "model '" + model->source + "' has no animation '" + name + "'");
+            return -1;
+        }
+        for (const model::ModelChannel& ch : a->channels) {
+            const std::string& path = model->nodes[static_cast<size_t>(ch.node)].path;
+            AnimCurve curve;
+            AnimChannelKind kind = ch.kind == model::ModelChannelKind::Rotation ? AnimChannelKind::Rotation
+                                   : ch.kind == model::ModelChannelKind::Translation ? AnimChannelKind::Position
+                                                                                      : AnimChannelKind::Scale;
+            for (size_t k = 0; k < ch.times.size(); ++k) {
+                // A held key ends just before the next one.
+                if (ch.step && k > 0) {
+                    float t = std::max(ch.times[k - 1], ch.times[k] - 1e-4f);
+                    if (kind == AnimChannelKind::Rotation) curve.quatKeys.push_back({t, ch.quats[k - 1]});
+                    else curve.vec3Keys.push_back({t, ch.vec3s[k - 1]});
+                }
+                if (kind == AnimChannelKind::Rotation) curve.quatKeys.push_back({ch.times[k], ch.quats[k]});
+                else curve.vec3Keys.push_back({ch.times[k], ch.vec3s[k]});
+            }
+            if (curve.quatKeys.empty() && curve.vec3Keys.empty()) continue;
+            curve.channel = channelFor(path, kind);
+            clip.curves.push_back(std::move(curve));
+        }
+        return a->length;
+    }
 
     void fault(const std::string& where, const std::string& what) {
         errors.push_back(source + ": " + where + ": " + what);
@@ -151,6 +189,10 @@ struct Parser {
         }
         clip.loop = j.value("loop", false);
         float longest = 0;
+        if (j.contains("source")) {
+            if (!j["source"].is_string()) fault(where, "\"source\" must name an animation of the model");
+            else longest = std::max(longest, importClip(j["source"].get<std::string>(), where, clip));
+        }
         const Json& tracks = j.value("tracks", Json::array());
         if (!tracks.is_array()) fault(where, "\"tracks\" must be a list");
         for (size_t ti = 0; tracks.is_array() && ti < tracks.size(); ++ti) {
@@ -387,7 +429,12 @@ std::shared_ptr<const AnimController> parseAnimController(const Json& j, const s
         return nullptr;
     }
     auto c = std::make_shared<AnimController>();
-    Parser p{source, errors, *c};
+    Parser p{source, errors, *c, nullptr};
+    if (j.contains("model")) {
+        std::string error;
+        if (!j["model"].is_string()) p.fault("model", "expected the path of a model file");
+        else if (!(p.model = model::loadModelFile(j["model"].get<std::string>(), error))) p.fault("model", error);
+    }
     p.parameters(j.value("parameters", Json()));
     std::map<std::string, int> clipIndex;
     const Json& clips = j.value("clips", Json::object());

@@ -24,6 +24,12 @@
 //     ]
 //   }
 //
+// A controller may take clips from a model file: "model":
+// "assets/models/teacher.gltf" at the top, and in a clip "source": "walk"
+// (the model's animation of that name). Its tracks animate the model's
+// nodes by path; "length", "loop" and "events" are authored as for any clip
+// (the length defaults to the animation's).
+//
 // Conditions, all of which must hold: "Name" (a trigger is set, or a bool is
 // true), "!Name" (a bool is false), "Name == true|false", "Name == 3",
 // "Name != 3", "Name > 0.5" (also <, >=, <=; floats and ints).

@@ -5,9 +5,21 @@
 
 #include "platform/anim/animation_system.h"
 #include "platform/core/log.h"
+#include "platform/core/pose_target.h"
 #include "platform/fields/field.h"
 
 namespace ah {
+
+namespace {
+// The first component of `e` whose parts can be posed by path and that has `path`.
+PoseTarget* poseTargetFor(const Entity& e, const std::string& path, int& part) {
+    for (auto& c : e.components())
+        if (auto* t = dynamic_cast<PoseTarget*>(c.get()))
+            if ((part = t->findPosePart(path)) >= 0) return t;
+    part = -1;
+    return nullptr;
+}
+}  // namespace
 
 namespace {
 
@@ -202,7 +214,10 @@ void Animator::bind() {
         Binding b;
         b.kind = ch.kind;
         Entity* t = findByPath(entity(), ch.path);
-        if (!t) {
+        if (!t && (b.pose = poseTargetFor(entity(), ch.path, b.part))) {
+            b.restVec = ch.kind == AnimChannelKind::Position ? b.pose->posePosition(b.part) : b.pose->poseScale(b.part);
+            b.restQuat = b.pose->poseRotation(b.part);
+        } else if (!t) {
             warnOnce("path:" + ch.path, "no child '" + ch.path + "' to animate; its tracks are skipped");
         } else {
             b.target = Handle<Entity>(t);
@@ -366,9 +381,6 @@ void Animator::pose() {
 
     for (size_t ch = 0; ch < m_bindings.size(); ++ch) {
         Binding& b = m_bindings[ch];
-        Entity* target = b.target.get();
-        if (!target) continue;
-        Transform& tr = target->transform();
         auto curveOf = [&](const AnimClip* clip) -> const AnimCurve* {
             if (!clip) return nullptr;
             int i = clip->channelCurve[ch];
@@ -376,6 +388,23 @@ void Animator::pose() {
         };
         const AnimCurve* ca = curveOf(clipA);
         const AnimCurve* cb = curveOf(clipB);
+        if (b.pose) {
+            // A model's node: no transform version to spare, so every frame writes.
+            if (b.kind == AnimChannelKind::Rotation) {
+                Quat q = ca ? sampleQuat(ca->quatKeys, tA) : b.restQuat;
+                if (m_next >= 0) q = slerp(q, cb ? sampleQuat(cb->quatKeys, tB) : b.restQuat, w);
+                b.pose->setPoseRotation(b.part, q);
+            } else {
+                Vec3 v = ca ? sampleVec3(ca->vec3Keys, tA) : b.restVec;
+                if (m_next >= 0) v = lerp(v, cb ? sampleVec3(cb->vec3Keys, tB) : b.restVec, w);
+                if (b.kind == AnimChannelKind::Position) b.pose->setPosePosition(b.part, v);
+                else b.pose->setPoseScale(b.part, v);
+            }
+            continue;
+        }
+        Entity* target = b.target.get();
+        if (!target) continue;
+        Transform& tr = target->transform();
         if (b.kind == AnimChannelKind::Rotation) {
             Quat q = ca ? sampleQuat(ca->quatKeys, tA) : b.restQuat;
             if (m_next >= 0) q = slerp(q, cb ? sampleQuat(cb->quatKeys, tB) : b.restQuat, w);
@@ -410,11 +439,12 @@ void Animator::checkLevel(std::vector<std::string>& faults) const {
         std::vector<std::string> reported;
         for (const AnimCurve& curve : clip.curves) {
             const std::string& path = c->channels[static_cast<size_t>(curve.channel)].path;
-            if (findByPath(entity(), path)) continue;
+            int part;
+            if (findByPath(entity(), path) || poseTargetFor(entity(), path, part)) continue;
             if (std::find(reported.begin(), reported.end(), path) != reported.end()) continue;
             reported.push_back(path);
             faults.push_back(source + ": clip '" + clip.name + "': track target '" + path +
-                             "' is not a child of this object");
+                             "' is neither a child of this object nor a node of its model");
         }
         for (const AnimEvent& ev : clip.events)
             if (!eventReceiver(entity(), ev))

@@ -42,6 +42,7 @@
 namespace ah {
 
 class AnimationSystem;
+class PoseTarget;
 
 class Animator final : public Component, public LevelCheckable {
 public:
@@ -93,6 +94,8 @@ private:
     };
     struct Binding {
         Handle<Entity> target;
+        PoseTarget* pose = nullptr;  // a model's node instead of an entity
+        int part = -1;
         AnimChannelKind kind = AnimChannelKind::Rotation;
         Vec3 restVec;
         Quat restQuat;

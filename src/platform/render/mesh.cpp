@@ -14,6 +14,16 @@ std::string MeshData::validate() const {
     if (!uvs.empty() && uvs.size() != positions.size())
         return who + "uv count " + std::to_string(uvs.size()) + " != vertex count " +
                std::to_string(positions.size());
+    if (joints.size() != weights.size() || (!joints.empty() && joints.size() != positions.size()))
+        return who + "joint/weight counts " + std::to_string(joints.size()) + "/" + std::to_string(weights.size()) +
+               " do not match the vertex count " + std::to_string(positions.size());
+    for (size_t i = 0; i < joints.size(); ++i) {
+        Vec4 j = joints[i];
+        for (float v : {j.x, j.y, j.z, j.w})
+            if (!(v >= 0 && v < float(kMaxJoints)))
+                return who + "vertex " + std::to_string(i) + " names joint " + std::to_string(v) + ", outside 0.." +
+                       std::to_string(kMaxJoints - 1);
+    }
     size_t count = indices.empty() ? positions.size() : indices.size();
     if (count % 3 != 0) return who + "index count " + std::to_string(count) + " is not a multiple of 3";
     for (size_t i = 0; i < indices.size(); ++i)

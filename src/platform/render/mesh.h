@@ -15,12 +15,22 @@
 
 namespace ah::render {
 
+// Joints a skinned draw can take (uniform space is the limit on GLES 3.0).
+inline constexpr int kMaxJoints = 32;
+
 struct MeshData {
     std::string name;               // used in error messages only
     std::vector<Vec3> positions;    // scene units, object space
     std::vector<Vec3> normals;      // unit length; empty = computed flat per face
     std::vector<Vec2> uvs;          // empty = all zero
     std::vector<uint32_t> indices;  // triangle list; empty = positions are the triangle list
+    // A skinned mesh: per vertex four joint indices (whole numbers below
+    // kMaxJoints, stored as floats) and their weights, which sum to 1. Both
+    // empty for a rigid mesh. The instance's joint matrices then place it.
+    std::vector<Vec4> joints;
+    std::vector<Vec4> weights;
+
+    bool skinned() const { return !joints.empty(); }
 
     // Reports the first fault (name and index) or an empty string if the data
     // can be uploaded as is.

@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +29,34 @@ namespace ah {
 class MeshRenderer;
 class Camera;
 class Light;
+
+// Components that keep their own server resources (models with several
+// meshes and a pose). In window mode the RenderSystem calls sync() before
+// each draw and release() when the component is destroyed; headless, nobody
+// calls either.
+class RenderProvider {
+public:
+    virtual ~RenderProvider() = default;
+    // `shared` outlives every provider; resources several providers use
+    // (a model's meshes and textures) are kept there by key.
+    virtual void syncRender(render::RenderServer& server, class RenderSharedResources& shared) = 0;
+    virtual void releaseRender(render::RenderServer& server) = 0;
+};
+
+// Resources shared between providers, owned by the RenderSystem. The server
+// frees their GPU side when it goes.
+class RenderSharedResources {
+public:
+    template <class T>
+    std::shared_ptr<T> find(const std::string& key) const {
+        auto it = m_items.find(key);
+        return it == m_items.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+    }
+    void put(const std::string& key, std::shared_ptr<void> item) { m_items[key] = std::move(item); }
+
+private:
+    std::unordered_map<std::string, std::shared_ptr<void>> m_items;
+};
 
 // Level-wide render settings: ambient light, fog and the quality level.
 // Everything but the quality level belongs to the scene and returns to the
@@ -73,6 +103,7 @@ public:
 
     const std::vector<MeshRenderer*>& renderers() const { return m_renderers; }
     const std::vector<Light*>& lights() const { return m_lights; }
+    const std::vector<RenderProvider*>& providers() const { return m_providers; }
     // The view: the most recently enabled camera still enabled, or null.
     Camera* activeCamera() const { return m_cameras.empty() ? nullptr : m_cameras.back(); }
 
@@ -83,6 +114,8 @@ public:
     void remove(MeshRenderer& r);
     void add(Light& l) { m_lights.push_back(&l); }
     void remove(Light& l);
+    void add(RenderProvider& p) { m_providers.push_back(&p); }
+    void remove(RenderProvider& p) { std::erase(m_providers, &p); }
     void pushCamera(Camera& c);
     void removeCamera(Camera& c);
     uint64_t nextEnableSerial() { return ++m_enableSerial; }
@@ -91,6 +124,7 @@ private:
     RenderSettingsState m_settings;
     std::vector<MeshRenderer*> m_renderers;
     std::vector<Light*> m_lights;
+    std::vector<RenderProvider*> m_providers;
     std::vector<Camera*> m_cameras;  // enabled, in enable order
     uint64_t m_enableSerial = 0;
 };

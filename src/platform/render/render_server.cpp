@@ -33,9 +33,12 @@ struct GpuMesh {
     std::vector<float> vertices;
     std::vector<uint32_t> indices;
     bool merged = false;  // a static batch's world-space mesh
+    bool skinned = false;  // carries joints and weights; drawn by the skinned programs, never merged
 };
 
 constexpr GLsizei kVertexStride = 8 * sizeof(float);
+// Skinned meshes add four joint indices and four weights: 16 floats a vertex.
+constexpr GLsizei kSkinnedStride = 16 * sizeof(float);
 
 // A fresh vertex array over an interleaved vertex buffer and an index buffer.
 void createBuffers(GpuMesh& m) {
@@ -129,6 +132,7 @@ struct Instance {
     bool isStatic = false;
     int batch = -1;  // index into Impl::batches while merged
     BakedLook baked{};  // what the batch holds of it
+    std::vector<Mat4> joints;  // skinned meshes: joint matrices in object space
 };
 
 // One draw of the main or shadow pass: an instance on its own or a static batch.
@@ -139,6 +143,7 @@ struct DrawItem {
     const float* normal;
     bool mirrored;
     float depth;  // nearest distance along the view, for front-to-back order
+    const std::vector<Mat4>* joints = nullptr;  // set for a skinned mesh
 };
 
 struct OverlayVertex {
@@ -209,6 +214,7 @@ struct RenderServer::Impl {
         GLint pointCount, pointPosRange, pointColor;
         GLint spotPos, spotDir, spotColor, spotParams;
         GLint fogMode, fogColor, fogParams;
+        GLint joints;
     };
     // The lit program specialised for shadows off/on and each fog mode,
     // compiled on first use; index shadows * 4 + fog mode. The general
@@ -218,7 +224,7 @@ struct RenderServer::Impl {
         LitLocations loc{};
         bool tried = false;
     };
-    LitVariant litVariants[8];
+    LitVariant litVariants[16];
     LitVariant general;
 
     static LitLocations locationsOf(GLuint program) {
@@ -229,29 +235,32 @@ struct RenderServer::Impl {
             u("u_cameraPos"),   u("u_ambient"),      u("u_dirToLight"),    u("u_dirColor"),      u("u_shadowOn"),
             u("u_shadowTexel"), u("u_pointCount"),   u("u_pointPosRange"), u("u_pointColor"),    u("u_spotPos"),
             u("u_spotDir"),     u("u_spotColor"),    u("u_spotParams"),    u("u_fogMode"),       u("u_fogColor"),
-            u("u_fogParams")};
+            u("u_fogParams"),   u("u_joints")};
         glUseProgram(program);
         glUniform1i(L.albedo, 0);
         glUniform1i(L.shadowMap, 1);
         return L;
     }
 
-    const LitVariant& litVariant(bool shadows, int fogMode, GlApi api) {
-        LitVariant& v = litVariants[(shadows ? 4 : 0) + fogMode];
+    // A skinned variant has no stand-in: without it skinned meshes are not drawn.
+    const LitVariant& litVariant(bool shadows, int fogMode, GlApi api, bool skinned = false) {
+        LitVariant& v = litVariants[(skinned ? 8 : 0) + (shadows ? 4 : 0) + fogMode];
         if (!v.tried) {
             v.tried = true;
             std::string error;
             std::string defines = "#define SHADOWS " + std::to_string(shadows ? 1 : 0) + "\n#define FOG_MODE " +
-                                  std::to_string(fogMode) + "\n";
+                                  std::to_string(fogMode) + "\n#define SKINNED " + (skinned ? "1" : "0") + "\n";
             v.program = compileProgram(litShader(), api, error, defines);
             if (v.program)
                 v.loc = locationsOf(v.program);
             else
-                log::warn("render: ", error, "; using the general lit program");
+                log::warn("render: ", error, skinned ? "; skinned meshes are not drawn" : "; using the general lit program");
         }
-        return v.program ? v : general;
+        return v.program || skinned ? v : general;
     }
     GLint depthModel = -1, depthLightViewProj = -1;
+    GLuint depthSkinnedProgram = 0;
+    GLint depthSkinnedModel = -1, depthSkinnedLightViewProj = -1, depthSkinnedJoints = -1;
     GLint overlayScreen = -1, overlayTexture = -1;
 
     SceneTarget target;
@@ -310,7 +319,8 @@ struct RenderServer::Impl {
         instances.forEach([&](InstanceId id, Instance& inst) {
             const GpuMesh* mesh = meshes.get(inst.mesh);
             const Material* mat = materials.get(inst.material);
-            bool want = batching && inst.isStatic && inst.visible && mesh && mat && mesh->indexCount > 0;
+            bool want = batching && inst.isStatic && inst.visible && mesh && mat && mesh->indexCount > 0 &&
+                        !mesh->skinned;
             BatchKey key;
             BakedLook look{};
             if (want) {
@@ -491,6 +501,7 @@ RenderServer::~RenderServer() {
     glDeleteProgram(s.litProgram);
     for (auto& v : s.litVariants) glDeleteProgram(v.program);
     glDeleteProgram(s.depthProgram);
+    glDeleteProgram(s.depthSkinnedProgram);
     glDeleteProgram(s.overlayProgram);
 }
 
@@ -508,6 +519,14 @@ bool RenderServer::init() {
     s.general.loc = Impl::locationsOf(s.litProgram);
     s.depthModel = glGetUniformLocation(s.depthProgram, "u_model");
     s.depthLightViewProj = glGetUniformLocation(s.depthProgram, "u_lightViewProj");
+    {
+        std::string skinError;
+        s.depthSkinnedProgram = compileProgram(depthShader(), m_window.api(), skinError, "#define SKINNED 1\n");
+        if (!s.depthSkinnedProgram) log::warn("render: ", skinError, "; skinned meshes cast no shadows");
+        s.depthSkinnedModel = glGetUniformLocation(s.depthSkinnedProgram, "u_model");
+        s.depthSkinnedLightViewProj = glGetUniformLocation(s.depthSkinnedProgram, "u_lightViewProj");
+        s.depthSkinnedJoints = glGetUniformLocation(s.depthSkinnedProgram, "u_joints");
+    }
     s.overlayScreen = glGetUniformLocation(s.overlayProgram, "u_screen");
     s.overlayTexture = glGetUniformLocation(s.overlayProgram, "u_texture");
     glUseProgram(s.overlayProgram);
@@ -553,24 +572,42 @@ MeshId RenderServer::createMesh(const MeshData& input) {
     GpuMesh m;
     m.indexCount = GLsizei(data.indices.size());
     m.bounds = boundingSphere(data.positions);
+    m.skinned = data.skinned();
     std::vector<float> interleaved;
-    interleaved.reserve(data.positions.size() * 8);
+    interleaved.reserve(data.positions.size() * (m.skinned ? 16 : 8));
     for (size_t i = 0; i < data.positions.size(); ++i) {
         Vec3 p = data.positions[i], n = data.normals[i];
         Vec2 t = data.uvs[i];
         interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
+        if (m.skinned) {
+            Vec4 j = data.joints[i], w = data.weights[i];
+            interleaved.insert(interleaved.end(), {j.x, j.y, j.z, j.w, w.x, w.y, w.z, w.w});
+        }
     }
     createBuffers(m);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    if (m.skinned) {
+        static const int kSizes[] = {3, 3, 2}, kOffsets[] = {0, 3, 6};
+        for (GLuint a = 0; a < 3; ++a)
+            glVertexAttribPointer(a, kSizes[a], GL_FLOAT, GL_FALSE, kSkinnedStride,
+                                  reinterpret_cast<void*>(size_t(kOffsets[a]) * sizeof(float)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, kSkinnedStride, reinterpret_cast<void*>(8 * sizeof(float)));
+        glEnableVertexAttribArray(5);
+        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, kSkinnedStride, reinterpret_cast<void*>(12 * sizeof(float)));
+    }
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(interleaved.size() * sizeof(float)), interleaved.data(),
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
-    m.vertices = std::move(interleaved);
-    m.indices = std::move(data.indices);
+    // Kept for merging, which a skinned mesh never is.
+    if (!m.skinned) {
+        m.vertices = std::move(interleaved);
+        m.indices = std::move(data.indices);
+    }
     return m_impl->meshes.insert(std::move(m));
 }
 
@@ -698,6 +735,15 @@ void RenderServer::setInstanceTransform(InstanceId id, const Mat4& world) {
     }
     inst->world = world;
     normalMatrix(world, inst->normal, inst->mirrored);
+}
+
+void RenderServer::setInstanceJoints(InstanceId id, const std::vector<Mat4>& joints) {
+    Instance* inst = m_impl->instances.get(id);
+    if (!inst) {
+        log::warn("render: setInstanceJoints with a stale handle");
+        return;
+    }
+    inst->joints.assign(joints.begin(), joints.begin() + std::min<ptrdiff_t>(ptrdiff_t(joints.size()), kMaxJoints));
 }
 
 void RenderServer::setInstanceStatic(InstanceId id, bool isStatic) {
@@ -833,9 +879,13 @@ void RenderServer::renderFrame(const Camera* camera) {
             const GpuMesh* mesh = s.meshes.get(inst.mesh);
             const Material* mat = s.materials.get(inst.material);
             if (!mesh || !mat || mesh->indexCount == 0) return;
-            candidates.push_back({{mesh, mat, &inst.world, inst.normal, inst.mirrored, 0.0f},
+            // A posed skinned mesh leaves its rest bounds: a reach or a stride
+            // stays within half as much again.
+            float grow = mesh->skinned ? 1.5f : 1.0f;
+            candidates.push_back({{mesh, mat, &inst.world, inst.normal, inst.mirrored, 0.0f,
+                                   mesh->skinned ? &inst.joints : nullptr},
                                   inst.world.transformPoint(mesh->bounds.center),
-                                  mesh->bounds.radius * maxScale(inst.world), 1});
+                                  mesh->bounds.radius * maxScale(inst.world) * grow, 1});
         });
         for (const Batch& b : s.batches) {
             if (b.mesh.indexCount == 0) continue;
@@ -915,11 +965,29 @@ void RenderServer::renderFrame(const Camera* camera) {
             }
             std::sort(s.casters.begin(), s.casters.end(),
                       [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+            bool skinnedCasters = false;
             for (const DrawItem& item : s.casters) {
+                if (item.joints) {
+                    skinnedCasters = true;
+                    continue;
+                }
                 glUniformMatrix4fv(s.depthModel, 1, GL_FALSE, item.world->m);
                 glBindVertexArray(item.mesh->vao);
                 glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
                 ++m_stats.shadowCasters;
+            }
+            if (skinnedCasters && s.depthSkinnedProgram) {
+                glUseProgram(s.depthSkinnedProgram);
+                glUniformMatrix4fv(s.depthSkinnedLightViewProj, 1, GL_FALSE, lightViewProj.m);
+                for (const DrawItem& item : s.casters) {
+                    if (!item.joints || item.joints->empty()) continue;
+                    glUniformMatrix4fv(s.depthSkinnedModel, 1, GL_FALSE, item.world->m);
+                    glUniformMatrix4fv(s.depthSkinnedJoints, GLsizei(item.joints->size()), GL_FALSE,
+                                       item.joints->front().m);
+                    glBindVertexArray(item.mesh->vao);
+                    glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+                    ++m_stats.shadowCasters;
+                }
             }
             glDisable(GL_POLYGON_OFFSET_FILL);
         }
@@ -940,91 +1008,113 @@ void RenderServer::renderFrame(const Camera* camera) {
 
         const FogSettings& fog = m_env.fog;
         int fogMode = !fog.enabled ? 0 : fog.mode == FogMode::Linear ? 1 : fog.mode == FogMode::Exponential ? 2 : 3;
-        const Impl::LitVariant& variant = s.litVariant(shadows, fogMode, m_window.api());
-        const auto& L = variant.loc;
-        glUseProgram(variant.program);
-        glUniformMatrix4fv(L.viewProj, 1, GL_FALSE, viewProj.m);
-        glUniformMatrix4fv(L.lightViewProj, 1, GL_FALSE, lightViewProj.m);
-        glUniform3f(L.cameraPos, cam.position.x, cam.position.y, cam.position.z);
-        glUniform3f(L.ambient, m_env.ambient.r, m_env.ambient.g, m_env.ambient.b);
-        float mi = moon.enabled ? moon.intensity : 0.0f;
-        glUniform3f(L.dirToLight, -lightDir.x, -lightDir.y, -lightDir.z);
-        glUniform3f(L.dirColor, moon.color.r * mi, moon.color.g * mi, moon.color.b * mi);
-        glUniform1i(L.shadowOn, shadows ? 1 : 0);
-        glUniform2f(L.shadowTexel, 1.0f / float(s.shadowSize), 1.0f / float(s.shadowSize));
-        float posRange[kMaxPointLights * 4] = {}, colors[kMaxPointLights * 3] = {};
-        for (int i = 0; i < lightCount; ++i) {
-            const PointLight& l = *lights[size_t(i)];
-            posRange[i * 4 + 0] = l.position.x;
-            posRange[i * 4 + 1] = l.position.y;
-            posRange[i * 4 + 2] = l.position.z;
-            posRange[i * 4 + 3] = l.range;
-            colors[i * 3 + 0] = l.color.r * l.intensity;
-            colors[i * 3 + 1] = l.color.g * l.intensity;
-            colors[i * 3 + 2] = l.color.b * l.intensity;
-        }
-        glUniform1i(L.pointCount, lightCount);
-        glUniform4fv(L.pointPosRange, kMaxPointLights, posRange);
-        glUniform3fv(L.pointColor, kMaxPointLights, colors);
+        // The frame's uniforms, set on each program that draws.
+        auto useVariant = [&](const Impl::LitVariant& variant) {
+            const auto& L = variant.loc;
+            glUseProgram(variant.program);
+            glUniformMatrix4fv(L.viewProj, 1, GL_FALSE, viewProj.m);
+            glUniformMatrix4fv(L.lightViewProj, 1, GL_FALSE, lightViewProj.m);
+            glUniform3f(L.cameraPos, cam.position.x, cam.position.y, cam.position.z);
+            glUniform3f(L.ambient, m_env.ambient.r, m_env.ambient.g, m_env.ambient.b);
+            float mi = moon.enabled ? moon.intensity : 0.0f;
+            glUniform3f(L.dirToLight, -lightDir.x, -lightDir.y, -lightDir.z);
+            glUniform3f(L.dirColor, moon.color.r * mi, moon.color.g * mi, moon.color.b * mi);
+            glUniform1i(L.shadowOn, shadows ? 1 : 0);
+            glUniform2f(L.shadowTexel, 1.0f / float(s.shadowSize), 1.0f / float(s.shadowSize));
+            float posRange[kMaxPointLights * 4] = {}, colors[kMaxPointLights * 3] = {};
+            for (int i = 0; i < lightCount; ++i) {
+                const PointLight& l = *lights[size_t(i)];
+                posRange[i * 4 + 0] = l.position.x;
+                posRange[i * 4 + 1] = l.position.y;
+                posRange[i * 4 + 2] = l.position.z;
+                posRange[i * 4 + 3] = l.range;
+                colors[i * 3 + 0] = l.color.r * l.intensity;
+                colors[i * 3 + 1] = l.color.g * l.intensity;
+                colors[i * 3 + 2] = l.color.b * l.intensity;
+            }
+            glUniform1i(L.pointCount, lightCount);
+            glUniform4fv(L.pointPosRange, kMaxPointLights, posRange);
+            glUniform3fv(L.pointColor, kMaxPointLights, colors);
 
-        const CameraLight& cl = m_env.cameraLight;
-        Vec3 spotPos = cam.position + camRot * cl.localOffset;
-        float si = cl.enabled ? cl.intensity : 0.0f;
-        float outer = std::clamp(cl.outerAngle, 1.0f, 179.0f);
-        float inner = std::clamp(cl.innerAngle, 0.0f, outer - 0.5f);
-        glUniform3f(L.spotPos, spotPos.x, spotPos.y, spotPos.z);
-        glUniform3f(L.spotDir, camFwd.x, camFwd.y, camFwd.z);
-        glUniform3f(L.spotColor, cl.color.r * si, cl.color.g * si, cl.color.b * si);
-        glUniform3f(L.spotParams, cl.enabled ? std::max(cl.range, 0.0f) : 0.0f,
-                    std::cos(outer * 0.5f * kDegToRad), std::cos(inner * 0.5f * kDegToRad));
+            const CameraLight& cl = m_env.cameraLight;
+            Vec3 spotPos = cam.position + camRot * cl.localOffset;
+            float si = cl.enabled ? cl.intensity : 0.0f;
+            float outer = std::clamp(cl.outerAngle, 1.0f, 179.0f);
+            float inner = std::clamp(cl.innerAngle, 0.0f, outer - 0.5f);
+            glUniform3f(L.spotPos, spotPos.x, spotPos.y, spotPos.z);
+            glUniform3f(L.spotDir, camFwd.x, camFwd.y, camFwd.z);
+            glUniform3f(L.spotColor, cl.color.r * si, cl.color.g * si, cl.color.b * si);
+            glUniform3f(L.spotParams, cl.enabled ? std::max(cl.range, 0.0f) : 0.0f,
+                        std::cos(outer * 0.5f * kDegToRad), std::cos(inner * 0.5f * kDegToRad));
 
-        glUniform1i(L.fogMode, fogMode);
-        glUniform3f(L.fogColor, fog.color.r, fog.color.g, fog.color.b);
-        glUniform3f(L.fogParams, fog.start, fog.end, std::max(fog.density, 0.0f));
-
+            glUniform1i(L.fogMode, fogMode);
+            glUniform3f(L.fogColor, fog.color.r, fog.color.g, fog.color.b);
+            glUniform3f(L.fogParams, fog.start, fog.end, std::max(fog.density, 0.0f));
+        };
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, s.shadowTex);
         glActiveTexture(GL_TEXTURE0);
         const GpuTexture* white = s.textures.get(m_white);
-        const Material* current = nullptr;
-        GLuint currentVao = 0;
-        int frontFace = -1;
-        for (const DrawItem& item : s.drawList) {
-            const Material* mat = item.material;
-            if (mat != current) {
-                current = mat;
-                const GpuTexture* tex = s.textures.get(mat->texture);
-                glBindTexture(GL_TEXTURE_2D, (tex ? tex : white)->id);
-                Color c = mat->baseColor(), e = mat->emission();
-                glUniform4f(L.baseColor, c.r, c.g, c.b, c.a);
-                glUniform3f(L.emission, e.r, e.g, e.b);
-                glUniform2f(L.specular, std::clamp(mat->specular, 0.0f, 1.0f), std::clamp(mat->shininess, 1.0f, 256.0f));
-                glUniform4f(L.uvTransform, mat->tiling.x, mat->tiling.y, mat->offset.x, mat->offset.y);
-                if (mat->doubleSided)
-                    glDisable(GL_CULL_FACE);
-                else
-                    glEnable(GL_CULL_FACE);
+        // Rigid meshes first, then the skinned ones with their own program.
+        auto drawItems = [&](const Impl::LitVariant& variant, bool skinned) {
+            const auto& L = variant.loc;
+            const Material* current = nullptr;
+            GLuint currentVao = 0;
+            int frontFace = -1;
+            for (const DrawItem& item : s.drawList) {
+                if ((item.joints != nullptr) != skinned) continue;
+                if (skinned && item.joints->empty()) continue;
+                const Material* mat = item.material;
+                if (mat != current) {
+                    current = mat;
+                    const GpuTexture* tex = s.textures.get(mat->texture);
+                    glBindTexture(GL_TEXTURE_2D, (tex ? tex : white)->id);
+                    Color c = mat->baseColor(), e = mat->emission();
+                    glUniform4f(L.baseColor, c.r, c.g, c.b, c.a);
+                    glUniform3f(L.emission, e.r, e.g, e.b);
+                    glUniform2f(L.specular, std::clamp(mat->specular, 0.0f, 1.0f),
+                                std::clamp(mat->shininess, 1.0f, 256.0f));
+                    glUniform4f(L.uvTransform, mat->tiling.x, mat->tiling.y, mat->offset.x, mat->offset.y);
+                    if (mat->doubleSided)
+                        glDisable(GL_CULL_FACE);
+                    else
+                        glEnable(GL_CULL_FACE);
+                }
+                const GpuMesh* mesh = item.mesh;
+                if (mesh->vao != currentVao) {
+                    currentVao = mesh->vao;
+                    glBindVertexArray(currentVao);
+                    // A draw from an enabled colour array leaves the constant
+                    // undefined, so it is set again before each plain mesh.
+                    if (!mesh->merged) glVertexAttrib4f(3, 1, 1, 1, 1);
+                }
+                // A mirroring scale turns clockwise into counter-clockwise.
+                int ff = item.mirrored ? 1 : 0;
+                if (ff != frontFace) {
+                    frontFace = ff;
+                    glFrontFace(ff ? GL_CCW : GL_CW);
+                }
+                glUniformMatrix4fv(L.model, 1, GL_FALSE, item.world->m);
+                glUniformMatrix3fv(L.normalMatrix, 1, GL_FALSE, item.normal);
+                if (skinned)
+                    glUniformMatrix4fv(L.joints, GLsizei(item.joints->size()), GL_FALSE, item.joints->front().m);
+                glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+                ++m_stats.drawCalls;
+                if (mesh->merged) ++m_stats.staticBatches;
+                m_stats.triangles += mesh->indexCount / 3;
             }
-            const GpuMesh* mesh = item.mesh;
-            if (mesh->vao != currentVao) {
-                currentVao = mesh->vao;
-                glBindVertexArray(currentVao);
-                // A draw from an enabled colour array leaves the constant
-                // undefined, so it is set again before each plain mesh.
-                if (!mesh->merged) glVertexAttrib4f(3, 1, 1, 1, 1);
+        };
+        const Impl::LitVariant& rigid = s.litVariant(shadows, fogMode, m_window.api());
+        useVariant(rigid);
+        drawItems(rigid, false);
+        bool anySkinned = std::any_of(s.drawList.begin(), s.drawList.end(),
+                                      [](const DrawItem& d) { return d.joints != nullptr; });
+        if (anySkinned) {
+            const Impl::LitVariant& skinnedVariant = s.litVariant(shadows, fogMode, m_window.api(), true);
+            if (skinnedVariant.program) {
+                useVariant(skinnedVariant);
+                drawItems(skinnedVariant, true);
             }
-            // A mirroring scale turns clockwise into counter-clockwise.
-            int ff = item.mirrored ? 1 : 0;
-            if (ff != frontFace) {
-                frontFace = ff;
-                glFrontFace(ff ? GL_CCW : GL_CW);
-            }
-            glUniformMatrix4fv(L.model, 1, GL_FALSE, item.world->m);
-            glUniformMatrix3fv(L.normalMatrix, 1, GL_FALSE, item.normal);
-            glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-            ++m_stats.drawCalls;
-            if (mesh->merged) ++m_stats.staticBatches;
-            m_stats.triangles += mesh->indexCount / 3;
         }
         glBindVertexArray(0);
         glFrontFace(GL_CW);

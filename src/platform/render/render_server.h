@@ -147,6 +147,10 @@ public:
     void setInstanceTransform(InstanceId id, const Mat4& world);
     void setInstanceMaterial(InstanceId id, MaterialId material);
     void setInstanceVisible(InstanceId id, bool visible);
+    // A skinned mesh's pose: joint matrices in the instance's object space,
+    // indexed as the mesh's joint indices (at most kMaxJoints are kept). A
+    // skinned instance is not drawn until it has them.
+    void setInstanceJoints(InstanceId id, const std::vector<Mat4>& joints);
     void destroyInstance(InstanceId id);
     // A static instance is expected never to move. Static instances that look
     // alike (equal material values and winding) and lie in the same cell are

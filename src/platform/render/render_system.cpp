@@ -25,6 +25,8 @@ void RenderSystem::componentDestroyed(Component& c) {
     } else if (auto* l = dynamic_cast<Light*>(&c)) {
         if (l->serverLight()) m_server->destroyPointLight(l->serverLight());
         l->serverLight() = {};
+    } else if (auto* p = dynamic_cast<RenderProvider*>(&c)) {
+        p->releaseRender(*m_server);
     }
 }
 
@@ -212,6 +214,7 @@ void RenderSystem::renderNow() {
     syncEnvironment(scene);
     syncLights(scene);
     for (MeshRenderer* r : scene.renderers()) syncRenderer(*r);
+    for (RenderProvider* p : scene.providers()) p->syncRender(*m_server, m_shared);
 
     if (m_overlay) m_overlay(*m_server);
     if (Camera* cam = scene.activeCamera()) {

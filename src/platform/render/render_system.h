@@ -12,6 +12,7 @@
 //      released when the component is destroyed; material fields are pushed
 //      when they change; renderers of static objects are static instances,
 //      which the server merges (see RenderServer::setInstanceStatic);
+//      render providers (models) bring their own instances up to date;
 //   3. the overlay hook queues the 2D layer (the server draws queued quads as
 //      part of the frame, so the hook runs before the draw);
 //   4. the scene is drawn through the active Camera (none: overlay on black);
@@ -85,6 +86,7 @@ private:
     render::Image m_captured;
     std::unordered_map<std::string, render::MeshId> m_meshes;
     std::unordered_map<std::string, render::TextureId> m_textures;
+    RenderSharedResources m_shared;
 };
 
 }  // namespace ah

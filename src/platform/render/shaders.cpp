@@ -9,11 +9,21 @@ namespace {
 // Lighting is computed in linear space; textures and the output are sRGB
 // (decoded/encoded with a 2.2 curve, which is close enough at this scale and
 // needs no sRGB framebuffer support on either target).
+// SKINNED (0 or 1) compiles the variant that places each vertex by up to
+// four joints: u_joints are the joint matrices in the instance's object space.
 const char* kLitVertex = R"(
+#ifndef SKINNED
+#define SKINNED 0
+#endif
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;  // merged meshes carry each part's colour; otherwise constant white
+#if SKINNED
+layout(location = 4) in vec4 a_joints;
+layout(location = 5) in vec4 a_weights;
+uniform mat4 u_joints[32];
+#endif
 
 uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
@@ -29,9 +39,17 @@ flat out vec4 v_color;
 
 void main() {
     v_color = a_color;
-    vec4 world = u_model * vec4(a_position, 1.0);
+    vec4 local = vec4(a_position, 1.0);
+    vec3 normal = a_normal;
+#if SKINNED
+    mat4 skin = a_weights.x * u_joints[int(a_joints.x)] + a_weights.y * u_joints[int(a_joints.y)] +
+                a_weights.z * u_joints[int(a_joints.z)] + a_weights.w * u_joints[int(a_joints.w)];
+    local = skin * local;
+    normal = mat3(skin) * normal;
+#endif
+    vec4 world = u_model * local;
     v_worldPos = world.xyz;
-    v_normal = u_normalMatrix * a_normal;
+    v_normal = u_normalMatrix * normal;
     vec2 uv = a_uv * u_uvTransform.xy + u_uvTransform.zw;
     v_uv = vec2(uv.x, 1.0 - uv.y);  // images are uploaded top row first
     v_shadowPos = u_lightViewProj * world;
@@ -172,10 +190,26 @@ void main() {
 )";
 
 const char* kDepthVertex = R"(
+#ifndef SKINNED
+#define SKINNED 0
+#endif
 layout(location = 0) in vec3 a_position;
+#if SKINNED
+layout(location = 4) in vec4 a_joints;
+layout(location = 5) in vec4 a_weights;
+uniform mat4 u_joints[32];
+#endif
 uniform mat4 u_model;
 uniform mat4 u_lightViewProj;
-void main() { gl_Position = u_lightViewProj * (u_model * vec4(a_position, 1.0)); }
+void main() {
+    vec4 local = vec4(a_position, 1.0);
+#if SKINNED
+    mat4 skin = a_weights.x * u_joints[int(a_joints.x)] + a_weights.y * u_joints[int(a_joints.y)] +
+                a_weights.z * u_joints[int(a_joints.z)] + a_weights.w * u_joints[int(a_joints.w)];
+    local = skin * local;
+#endif
+    gl_Position = u_lightViewProj * (u_model * local);
+}
 )";
 
 const char* kDepthFragment = R"(

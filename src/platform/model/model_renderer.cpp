@@ -1,0 +1,270 @@
+#include "platform/model/model_renderer.h"
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/render/render_server.h"
+
+namespace ah {
+
+namespace {
+
+// One model's server resources, shared by every renderer of it.
+struct ModelGpu {
+    std::vector<std::vector<render::MeshId>> meshes;  // per mesh, per primitive
+    std::vector<render::TextureId> textures;          // per image
+};
+
+std::shared_ptr<ModelGpu> gpuFor(const model::ModelData& data, render::RenderServer& server,
+                                 RenderSharedResources& shared) {
+    std::string key = "model:" + data.source;
+    if (auto found = shared.find<ModelGpu>(key)) return found;
+    auto gpu = std::make_shared<ModelGpu>();
+    for (const render::Image& img : data.images) gpu->textures.push_back(server.createTexture(img));
+    for (const model::ModelMesh& mesh : data.meshes) {
+        gpu->meshes.emplace_back();
+        for (const model::ModelPrimitive& p : mesh.primitives) gpu->meshes.back().push_back(server.createMesh(p.mesh));
+    }
+    shared.put(key, gpu);
+    return gpu;
+}
+
+}  // namespace
+
+ModelRenderer::~ModelRenderer() {
+    if (m_scene) m_scene->remove(static_cast<RenderProvider&>(*this));
+}
+
+void ModelRenderer::describe(FieldVisitor& v) {
+    v.field("model", model);
+    v.field("castShadows", castShadows);
+    v.field("tint", tint);
+}
+
+void ModelRenderer::awake() {
+    ensureLoaded();
+    m_scene = &renderScene(world());
+    m_scene->add(static_cast<RenderProvider&>(*this));
+}
+
+void ModelRenderer::onDestroy() {
+    if (m_scene) m_scene->remove(static_cast<RenderProvider&>(*this));
+    m_scene = nullptr;
+}
+
+bool ModelRenderer::ensureLoaded() const {
+    if (m_loadTried && m_loadedName == model) return m_data != nullptr;
+    m_loadTried = true;
+    m_loadedName = model;
+    m_data.reset();
+    if (model.empty()) {
+        m_loadError = "no model named";
+    } else {
+        m_data = model::loadModelFile(model, m_loadError);
+    }
+    if (!m_data) {
+        log::warn("ModelRenderer on '", entity().path(), "': ", m_loadError, "; nothing is drawn");
+        return false;
+    }
+    m_pose.resize(m_data->nodes.size());
+    for (size_t i = 0; i < m_data->nodes.size(); ++i) {
+        const model::ModelNode& n = m_data->nodes[i];
+        m_pose[i] = {n.translation, n.rotation, n.scale};
+    }
+    m_nodeMatrices.assign(m_pose.size(), Mat4{});
+    m_poseDirty = true;
+    return true;
+}
+
+void ModelRenderer::computePose() const {
+    if (!m_poseDirty || !m_data) return;
+    m_poseDirty = false;
+    // Parents come before children in no guaranteed order, so each node
+    // walks up once through the memo.
+    std::vector<char> done(m_pose.size(), 0);
+    auto solve = [&](auto&& self, size_t i) -> const Mat4& {
+        if (done[i]) return m_nodeMatrices[i];
+        const Local& l = m_pose[i];
+        Mat4 local = Mat4::trs(l.t, l.r, l.s);
+        int p = m_data->nodes[i].parent;
+        m_nodeMatrices[i] = p >= 0 ? self(self, size_t(p)) * local : local;
+        done[i] = 1;
+        return m_nodeMatrices[i];
+    };
+    for (size_t i = 0; i < m_pose.size(); ++i) solve(solve, i);
+}
+
+Mat4 ModelRenderer::nodeToEntity(int node) const {
+    if (!ensureLoaded() || node < 0 || size_t(node) >= m_pose.size()) return Mat4{};
+    computePose();
+    return m_nodeMatrices[size_t(node)];
+}
+
+Mat4 ModelRenderer::nodeToWorld(int node) const { return transform().localToWorld() * nodeToEntity(node); }
+
+// --- PoseTarget ---------------------------------------------------------------------
+
+int ModelRenderer::findPosePart(std::string_view path) const {
+    if (!ensureLoaded()) return -1;
+    return m_data->findNode(path);
+}
+
+Vec3 ModelRenderer::posePosition(int part) const { return m_pose.at(size_t(part)).t; }
+Quat ModelRenderer::poseRotation(int part) const { return m_pose.at(size_t(part)).r; }
+Vec3 ModelRenderer::poseScale(int part) const { return m_pose.at(size_t(part)).s; }
+
+void ModelRenderer::setPosePosition(int part, Vec3 v) {
+    m_pose.at(size_t(part)).t = v;
+    m_poseDirty = true;
+}
+void ModelRenderer::setPoseRotation(int part, Quat q) {
+    m_pose.at(size_t(part)).r = q.normalized();
+    m_poseDirty = true;
+}
+void ModelRenderer::setPoseScale(int part, Vec3 v) {
+    m_pose.at(size_t(part)).s = v;
+    m_poseDirty = true;
+}
+
+// --- drawing ------------------------------------------------------------------------
+
+void ModelRenderer::syncRender(render::RenderServer& server, RenderSharedResources& shared) {
+    ensureLoaded();
+    if (!m_draws.empty() && m_drawnData != m_data.get()) releaseRender(server);  // the model field changed
+    bool visible = isActiveAndEnabled() && m_data;
+    if (!visible) {
+        if (m_visible)
+            for (Draw& d : m_draws) server.setInstanceVisible(d.instance, false);
+        m_visible = false;
+        return;
+    }
+    if (m_draws.empty()) {
+        auto gpu = gpuFor(*m_data, server, shared);
+        m_gpu = gpu;
+        for (size_t ni = 0; ni < m_data->nodes.size(); ++ni) {
+            const model::ModelNode& n = m_data->nodes[ni];
+            if (n.mesh < 0) continue;
+            const model::ModelMesh& mesh = m_data->meshes[size_t(n.mesh)];
+            for (size_t pi = 0; pi < mesh.primitives.size(); ++pi) {
+                const model::ModelPrimitive& prim = mesh.primitives[pi];
+                render::Material mat;
+                mat.name = entity().name() + "/" + n.name;
+                if (prim.material >= 0) {
+                    const model::ModelMaterial& mm = m_data->materials[size_t(prim.material)];
+                    mat.setColor(render::kColorProperty, mm.baseColor);
+                    if (mm.image >= 0) mat.texture = gpu->textures[size_t(mm.image)];
+                    if (mm.emission.r > 0 || mm.emission.g > 0 || mm.emission.b > 0) {
+                        mat.setColor(render::kEmissionColorProperty, mm.emission);
+                        mat.setKeyword(render::kEmissionKeyword, true);
+                    }
+                    mat.specular = mm.specular;
+                    mat.shininess = mm.shininess;
+                    mat.doubleSided = mm.doubleSided;
+                }
+                Color base = mat.baseColor();
+                mat.setColor(render::kColorProperty,
+                             {base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a});
+                mat.castsShadows = castShadows;
+                render::MaterialId mid = server.createMaterial(mat);
+                Draw d;
+                d.node = int(ni);
+                d.skinned = n.skin >= 0 && prim.mesh.skinned();
+                d.instance = server.createInstance(gpu->meshes[size_t(n.mesh)][pi], mid, Mat4{});
+                m_draws.push_back(d);
+                m_materials.push_back(mid);
+            }
+        }
+        m_drawnVersion = 0;
+        m_poseDirty = true;
+        m_drawnData = m_data.get();
+    }
+    if (!m_visible)
+        for (Draw& d : m_draws) server.setInstanceVisible(d.instance, true);
+    m_visible = true;
+
+    bool poseChanged = m_poseDirty;
+    computePose();
+    uint64_t version = transform().version();
+    if (!poseChanged && version == m_drawnVersion) return;
+    m_drawnVersion = version;
+    const Mat4& entityWorld = transform().localToWorld();
+    for (Draw& d : m_draws) {
+        const model::ModelNode& n = m_data->nodes[size_t(d.node)];
+        const Mat4& nodeMatrix = m_nodeMatrices[size_t(d.node)];
+        server.setInstanceTransform(d.instance, entityWorld * nodeMatrix);
+        if (!d.skinned) continue;
+        // Joint matrices in the mesh node's space: the joint's pose relative
+        // to the mesh node, after the inverse bind matrix.
+        const model::ModelSkin& skin = m_data->skins[size_t(n.skin)];
+        Mat4 toMesh = nodeMatrix.inverseAffine();
+        m_jointScratch.resize(skin.joints.size());
+        for (size_t j = 0; j < skin.joints.size(); ++j)
+            m_jointScratch[j] = toMesh * m_nodeMatrices[size_t(skin.joints[j])] * skin.inverseBind[j];
+        server.setInstanceJoints(d.instance, m_jointScratch);
+    }
+}
+
+void ModelRenderer::releaseRender(render::RenderServer& server) {
+    for (Draw& d : m_draws) server.destroyInstance(d.instance);
+    for (render::MaterialId m : m_materials) server.destroyMaterial(m);
+    m_draws.clear();
+    m_materials.clear();
+    m_gpu.reset();
+    m_visible = false;
+}
+
+// --- level check --------------------------------------------------------------------
+
+void ModelRenderer::checkLevel(std::vector<std::string>& faults) const {
+    if (model.empty()) {
+        faults.push_back("ModelRenderer: no model named");
+        return;
+    }
+    std::string error;
+    if (!model::loadModelFile(model, error)) faults.push_back("ModelRenderer: " + error);
+}
+
+// --- socket -------------------------------------------------------------------------
+
+void ModelSocket::describe(FieldVisitor& v) {
+    v.field("node", node);
+    v.field("offset", offset);
+    v.field("rotation", rotation);
+}
+
+ModelRenderer* ModelSocket::owner() const {
+    for (Entity* e = &entity(); e; e = e->transform().parent() ? &e->transform().parent()->entity() : nullptr)
+        if (auto* r = e->getComponent<ModelRenderer>()) return r;
+    return nullptr;
+}
+
+void ModelSocket::follow() {
+    ModelRenderer* r = owner();
+    if (!r || !r->data()) return;
+    if (m_node == -2) {
+        m_node = r->data()->findNode(node);
+        if (m_node < 0)
+            log::warn("ModelSocket on '", entity().path(), "': model '", r->model, "' has no node '", node, "'");
+    }
+    if (m_node < 0) return;
+    Mat4 world = r->nodeToWorld(m_node) * Mat4::trs(offset, Quat::euler(rotation), Vec3::one());
+    Vec3 pos = world.transformPoint(Vec3::zero());
+    Vec3 fwd = world.transformVector(Vec3::forward()), up = world.transformVector(Vec3::up());
+    transform().setPositionAndRotation(pos, Quat::lookRotation(fwd, up));
+}
+
+void ModelSocket::lateUpdate() { follow(); }
+
+void ModelSocket::checkLevel(std::vector<std::string>& faults) const {
+    ModelRenderer* r = owner();
+    if (!r) {
+        faults.push_back("ModelSocket: no ModelRenderer on this object or above it");
+        return;
+    }
+    std::string error;
+    auto data = model::loadModelFile(r->model, error);
+    if (!data) return;  // the renderer reports its own file
+    if (data->findNode(node) < 0)
+        faults.push_back("ModelSocket: model '" + r->model + "' has no node '" + node + "'");
+}
+
+}  // namespace ah

@@ -1,0 +1,110 @@
+// ModelRenderer draws a model file at its entity and keeps the model's pose;
+// ModelSocket makes an entity follow one node of a model above it (a hand
+// holding an item, a camera at the eyes).
+//
+// Contract:
+// - The model loads when the component awakens; a missing or broken file is
+//   logged once and draws nothing. The level check reports it with the
+//   object's path, as it reports a socket's node the model lacks.
+// - The pose starts at the file's rest values. An Animator on the same entity
+//   poses the nodes by their paths (PoseTarget); clips may come from the file
+//   (anim_controller.h, "source").
+// - Drawn while enabled on an active object. Each mesh node becomes one
+//   server instance per primitive at entity * node; a skinned node takes the
+//   joint matrices of its skin, computed from the pose before each draw.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/pose_target.h"
+#include "platform/level/level.h"
+#include "platform/model/model_data.h"
+#include "platform/render/render_components.h"
+
+namespace ah {
+
+class ModelRenderer final : public Component, public PoseTarget, public RenderProvider, public LevelCheckable {
+public:
+    // --- fields ---
+    std::string model;        // e.g. "assets/models/teacher.gltf", relative to the game's root
+    bool castShadows = true;
+    Color tint{1, 1, 1, 1};   // multiplies every material's base colour
+
+    ~ModelRenderer() override;
+    void describe(FieldVisitor& v) override;
+    void awake() override;
+    void onDestroy() override;
+    void checkLevel(std::vector<std::string>& faults) const override;
+
+    // The loaded model (null when it could not be loaded).
+    const model::ModelData* data() const { return m_data.get(); }
+    // A node's transform relative to this entity, and in the world.
+    Mat4 nodeToEntity(int node) const;
+    Mat4 nodeToWorld(int node) const;
+
+    // --- PoseTarget ---
+    int findPosePart(std::string_view path) const override;
+    Vec3 posePosition(int part) const override;
+    Quat poseRotation(int part) const override;
+    Vec3 poseScale(int part) const override;
+    void setPosePosition(int part, Vec3 v) override;
+    void setPoseRotation(int part, Quat q) override;
+    void setPoseScale(int part, Vec3 v) override;
+
+    // --- RenderProvider ---
+    void syncRender(render::RenderServer& server, RenderSharedResources& shared) override;
+    void releaseRender(render::RenderServer& server) override;
+
+private:
+    struct Local {
+        Vec3 t;
+        Quat r;
+        Vec3 s{1, 1, 1};
+    };
+    struct Draw {
+        int node = -1;
+        render::InstanceId instance;
+        bool skinned = false;
+    };
+    bool ensureLoaded() const;
+    void computePose() const;  // m_nodeMatrices from m_pose, when dirty
+
+    mutable std::shared_ptr<const model::ModelData> m_data;
+    mutable bool m_loadTried = false;
+    mutable std::string m_loadedName;  // the model field the data was loaded for
+    mutable std::string m_loadError;
+    mutable std::vector<Local> m_pose;
+    mutable std::vector<Mat4> m_nodeMatrices;  // node to entity
+    mutable bool m_poseDirty = true;
+
+    std::vector<Draw> m_draws;
+    std::shared_ptr<void> m_gpu;  // the model's shared server resources
+    const model::ModelData* m_drawnData = nullptr;  // what m_draws were made for
+    std::vector<render::MaterialId> m_materials;
+    std::vector<Mat4> m_jointScratch;
+    bool m_visible = false;
+    uint64_t m_drawnVersion = 0;
+    RenderScene* m_scene = nullptr;
+};
+
+class ModelSocket final : public Component, public LevelCheckable {
+public:
+    std::string node;  // a node path of the nearest ModelRenderer on this entity or above it
+    Vec3 offset;       // in the node's frame
+    Vec3 rotation;     // Euler degrees, in the node's frame
+
+    void describe(FieldVisitor& v) override;
+    void lateUpdate() override;
+    void checkLevel(std::vector<std::string>& faults) const override;
+    // Places the entity now (LateUpdate does it every frame).
+    void follow();
+
+private:
+    ModelRenderer* owner() const;
+    mutable int m_node = -2;  // -2 until resolved
+};
+
+}  // namespace ah

@@ -1,0 +1,243 @@
+// Models from glTF files: the loader's conversions and errors on small
+// fixtures (tests/model/fixtures, made by make_fixtures.py), clips from the
+// file driving an animator, the level check, and a skinned pose drawn in a
+// real window matching the clip at a known time.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../render/gl_fixture.h"
+#include "platform/anim/anim_controller.h"
+#include "platform/anim/animation_system.h"
+#include "platform/anim/animator.h"
+#include "platform/anim/register.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/world.h"
+#include "platform/level/level.h"
+#include "platform/model/model_data.h"
+#include "platform/model/model_renderer.h"
+#include "platform/model/register.h"
+#include "platform/render/render_system.h"
+
+using namespace ah;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBar = "tests/model/fixtures/bar.gltf";
+const std::string kBroken = "tests/model/fixtures/broken.gltf";
+
+class ModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        model::setModelAssetRoot(AH_SOURCE_DIR);
+        setAnimationAssetRoot(AH_SOURCE_DIR);
+    }
+};
+
+bool near(Vec3 a, Vec3 b, float eps = 1e-4f) { return (a - b).magnitude() < eps; }
+
+// The bending bar's controller: one state playing the file's clip.
+nlohmann::json barController(bool loop = false) {
+    return nlohmann::json::parse(R"({"model": ")" + kBar + R"(",
+        "clips": {"bend": {"source": "bend", "loop": )" + (loop ? "true" : "false") + R"(}},
+        "states": [{"name": "Bend", "clip": "bend"}]})");
+}
+
+}  // namespace
+
+TEST_F(ModelTest, LoadsNodesSkinAndClipInTheWorldsFrame) {
+    std::string error;
+    auto m = model::loadModelFile(kBar, error);
+    ASSERT_TRUE(m) << error;
+    EXPECT_TRUE(error.empty());
+    int tip = m->findNode("Root/Tip");
+    ASSERT_GE(tip, 0);
+    EXPECT_EQ(m->nodes[size_t(tip)].parent, m->findNode("Root"));
+    EXPECT_TRUE(near(m->nodes[size_t(tip)].translation, {0, 1, 0}));
+
+    ASSERT_EQ(m->skins.size(), 1u);
+    EXPECT_EQ(m->skins[0].joints.size(), 2u);
+    // The inverse bind of the tip undoes its rest position.
+    EXPECT_TRUE(near(m->skins[0].inverseBind[1].transformPoint({0, 1, 0}), {0, 0, 0}));
+
+    ASSERT_EQ(m->meshes.size(), 1u);
+    const render::MeshData& mesh = m->meshes[0].primitives[0].mesh;
+    EXPECT_TRUE(mesh.skinned());
+    EXPECT_TRUE(mesh.validate().empty()) << mesh.validate();
+    // Front faces point out of the column after the mirror.
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        Vec3 a = mesh.positions[mesh.indices[i]], b = mesh.positions[mesh.indices[i + 1]],
+             c = mesh.positions[mesh.indices[i + 2]];
+        Vec3 n = cross(b - a, c - a);
+        if (n.sqrMagnitude() < 1e-10f) continue;
+        Vec3 mid = (a + b + c) * (1.0f / 3.0f);
+        Vec3 out = mid - Vec3{0, mid.y, 0};
+        if (std::fabs(n.y) > 0.9f * n.magnitude()) out = {0, mid.y > 1 ? 1.0f : -1.0f, 0};  // a cap
+        ASSERT_GT(dot(n, out), 0) << "triangle " << i / 3 << " faces inwards";
+    }
+    ASSERT_EQ(m->materials.size(), 1u);
+    EXPECT_NEAR(m->materials[0].baseColor.r, 0.9f, 1e-4f);
+    ASSERT_EQ(m->images.size(), 1u);
+    EXPECT_EQ(m->images[0].width, 2);
+
+    const model::ModelAnimation* bend = m->findAnimation("bend");
+    ASSERT_TRUE(bend);
+    EXPECT_FLOAT_EQ(bend->length, 1.0f);
+    ASSERT_EQ(bend->channels.size(), 1u);
+    // +90 degrees of roll in the game's frame lays the tip's up along -X.
+    Quat last = bend->channels[0].quats.back();
+    EXPECT_TRUE(near(last * Vec3::up(), {-1, 0, 0}));
+}
+
+TEST_F(ModelTest, FaultyFilesGiveOneLineNamingTheFileAndTheFault) {
+    fs::path dir = fs::temp_directory_path() / ("ah_model_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "text.gltf") << "this is not a model";
+    struct Case {
+        std::string file, fault;
+    } cases[] = {
+        {"tests/model/fixtures/missing.gltf", "no such model file"},
+        {(dir / "text.gltf").string(), "not a readable glTF 2.0 model"},
+        {kBroken, "reads past the end of its buffer"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(model::loadModelFile(c.file, error)) << c.file;
+        EXPECT_NE(error.find(c.file), std::string::npos) << error;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+    fs::remove_all(dir);
+}
+
+TEST_F(ModelTest, ControllerClipsFromTheFileDriveTheModelsNodes) {
+    std::vector<std::string> errors;
+    auto c = parseAnimController(barController(), "bar controller", errors);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(errors.empty()) << errors[0];
+    ASSERT_EQ(c->channels.size(), 1u);
+    EXPECT_EQ(c->channels[0].path, "Root/Tip");
+    EXPECT_FLOAT_EQ(c->clips[0].length, 1.0f);
+
+    // A missing animation or model is reported with its place.
+    auto bad = nlohmann::json::parse(R"({"model": ")" + kBar + R"(", "clips": {"x": {"source": "fly"}},
+        "states": [{"name": "A", "clip": "x"}]})");
+    errors.clear();
+    parseAnimController(bad, "bad", errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("has no animation 'fly'"), std::string::npos) << errors[0];
+
+    // Headless: the animator poses the renderer's node, no entity in between.
+    World world;
+    world.setFixedFrameTime(0.25);
+    animation(world);
+    world.beginBatch();
+    Entity& e = world.createEntity("Bar");
+    auto& r = e.addComponent<ModelRenderer>();
+    r.model = kBar;
+    e.addComponent<Animator>().controller = barController();
+    world.endBatch();
+    ASSERT_TRUE(r.data());
+    int tip = r.data()->findNode("Root/Tip");
+    world.frame();  // enters the state at time 0
+    EXPECT_TRUE(near(r.nodeToEntity(tip).transformVector(Vec3::up()), {0, 1, 0}));
+    for (int i = 0; i < 2; ++i) world.frame();  // 0.5 s: 45 degrees
+    Vec3 half = r.nodeToEntity(tip).transformVector(Vec3::up());
+    EXPECT_TRUE(near(half, Vec3{-1, 1, 0}.normalized(), 1e-3f)) << half.x << " " << half.y;
+    for (int i = 0; i < 4; ++i) world.frame();  // past the end: holds the last key
+    EXPECT_TRUE(near(r.nodeToEntity(tip).transformVector(Vec3::up()), {-1, 0, 0}, 1e-3f));
+    EXPECT_TRUE(near(r.nodeToEntity(tip).transformPoint({0, 0, 0}), {0, 1, 0}));
+}
+
+TEST_F(ModelTest, LevelCheckNamesTheObjectOfAMissingOrBrokenModelOrNode) {
+    registerAnimComponents(ComponentRegistry::global());
+    registerModelComponents(ComponentRegistry::global());
+    fs::path dir = fs::temp_directory_path() / ("ah_model_level_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::path level = dir / "level.json";
+    std::ofstream(level) << R"({"objects": [
+      {"name": "Good", "components": [{"type": "ModelRenderer", "model": ")" + kBar + R"("}],
+       "children": [{"name": "Hand", "components": [{"type": "ModelSocket", "node": "Root/Tip"}]}]},
+      {"name": "Missing", "components": [{"type": "ModelRenderer", "model": "assets/models/none.gltf"}]},
+      {"name": "Broken", "components": [{"type": "ModelRenderer", "model": ")" + kBroken + R"("}]},
+      {"name": "Door", "components": [{"type": "ModelRenderer", "model": ")" + kBar + R"("}],
+       "children": [{"name": "Hinge", "components": [{"type": "ModelSocket", "node": "Root/Hinge"}]}]},
+      {"name": "Posed", "components": [{"type": "ModelRenderer", "model": ")" + kBar + R"("},
+        {"type": "Animator", "controller": {"clips": {"c": {"tracks": [
+           {"path": "Root/Tip", "rotation": [[0, [0, 0, 0]]]}, {"path": "Root/Elbow", "rotation": [[0, [0, 0, 0]]]}]}},
+         "states": [{"name": "A", "clip": "c"}]}}]}
+    ]})";
+    std::vector<LevelError> errors = checkLevel(level);
+    fs::remove_all(dir);
+    auto faultsOf = [&](const std::string& object) {
+        std::vector<std::string> out;
+        for (auto& e : errors)
+            if (e.objectPath == object) out.push_back(e.message);
+        return out;
+    };
+    EXPECT_TRUE(faultsOf("Good").empty());
+    EXPECT_TRUE(faultsOf("Good/Hand").empty());
+    struct Case {
+        std::string object, fault;
+    } cases[] = {
+        {"Missing", "assets/models/none.gltf: no such model file"},
+        {"Broken", "broken.gltf: mesh 'Column' primitive 0 POSITION: accessor 0 reads past the end"},
+        {"Door/Hinge", "model '" + kBar + "' has no node 'Root/Hinge'"},
+        {"Posed", "track target 'Root/Elbow' is neither a child of this object nor a node of its model"},
+    };
+    for (const Case& c : cases) {
+        auto faults = faultsOf(c.object);
+        ASSERT_EQ(faults.size(), 1u) << c.object;
+        EXPECT_NE(faults[0].find(c.fault), std::string::npos) << faults[0];
+    }
+}
+
+// The pose a window shows is the clip's at the animator's time: the upright
+// column covers the middle above the joint at time 0; at 1 s its upper half
+// lies to the left (the world's -X) and the space above the joint is empty.
+TEST_F(ModelTest, SkinnedPoseInAWindowMatchesTheClipAtAKnownTime) {
+    using render::test::pixelAt;
+    constexpr int kW = 96, kH = 96;
+    auto window = render::test::openTestWindow(render::GlApi::Desktop33, kW, kH);
+    if (!window) GTEST_SKIP() << "no GL 3.3 context on this machine (see the log line above)";
+    {
+        World world;
+        world.setFixedFrameTime(0.25);
+        auto& rs = world.addSystem<RenderSystem>(world, *window, RenderSystemConfig{.swap = false});
+        ASSERT_TRUE(rs.ok());
+        RenderSettingsState& s = renderSettings(world);
+        s.ambientLight = {0.8f, 0.8f, 0.8f};
+        s.cameraLight = false;
+        Entity& cam = world.createEntity("Camera");
+        cam.transform().setPosition({0, 1, -4});
+        cam.addComponent<Camera>().backgroundColor = {0, 0, 0};
+        animation(world);
+        world.beginBatch();
+        Entity& bar = world.createEntity("Bar");
+        bar.addComponent<ModelRenderer>().model = kBar;
+        bar.addComponent<Animator>().controller = barController();
+        world.endBatch();
+
+        auto capture = [&] {
+            rs.requestCapture();
+            world.frame();
+            return rs.capturedFrame();
+        };
+        // Screen: x grows to the world's +X; the joint (y = 1) is the middle row.
+        auto red = [](render::test::Pixel p) { return p.r > 60 && p.g < p.r / 2; };
+        int mid = kW / 2, above = kH / 2 - 12, left = kW / 2 - 15, joint = kH / 2;
+        render::Image start = capture();
+        EXPECT_TRUE(red(pixelAt(start, mid, above)));
+        EXPECT_FALSE(red(pixelAt(start, left, joint - 2)));
+        for (int i = 0; i < 3; ++i) world.frame();
+        render::Image end = capture();  // 1 s
+        EXPECT_FALSE(red(pixelAt(end, mid, above)));
+        EXPECT_TRUE(red(pixelAt(end, left, joint - 2)));
+        EXPECT_TRUE(red(pixelAt(end, mid, joint + 20)));  // the lower half stays
+    }
+    window.reset();
+}
