@@ -2,10 +2,15 @@
 
 #include "app/commands/commands.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
+#include "interfaces/button_status.h"
 #include "platform/core/log.h"
 #include "platform/services/analytics.h"
 #include "platform/store/key_value_store.h"
@@ -26,25 +31,203 @@ std::string trim(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-bool isNumber(const std::string& t, double& out) {
-    if (t.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(t.c_str(), &end);
-    return end && *end == '\0';
+// The properties every object has, read without a component.
+const std::vector<std::string> kObjectProperties = {
+    "active", "activeInHierarchy", "layer", "tag", "position", "localPosition", "eulerAngles", "localEulerAngles",
+    "localScale"};
+
+// "@Path#Type.member.sel..." or "@Path.property.sel...", split. The path may
+// hold dots of its own, so without a component the member is the first
+// known property after the last '/'.
+struct SplitRef {
+    std::string path, component, member;
+    std::vector<std::string> selectors;
+};
+
+bool splitSelectors(std::string_view text, std::vector<std::string>& out, std::string& error) {
+    if (text.empty()) {
+        error = "empty selector";
+        return false;
+    }
+    while (!text.empty()) {
+        size_t dot = text.find('.');
+        std::string_view part = text.substr(0, dot);
+        if (part.empty()) {
+            error = "empty selector";
+            return false;
+        }
+        out.emplace_back(part);
+        if (dot == std::string_view::npos) break;
+        text.remove_prefix(dot + 1);
+        if (text.empty()) {
+            error = "empty selector";
+            return false;
+        }
+    }
+    return true;
 }
 
-const std::vector<std::string> kOps = {"==", "!=", "<", "<=", ">", ">="};
-
-// "within S" at the end of wait-until's arguments.
-double withinSeconds(const ScenarioLine& line, size_t from, double fallback) {
-    if (line.args.size() >= from + 2 && line.args[from] == "within") {
-        double s;
-        if (isNumber(line.args[from + 1], s)) return s;
+bool splitRef(const std::string& ref, SplitRef& out, std::string& error) {
+    out = {};
+    if (ref.size() < 2 || ref[0] != '@') {
+        error = "expected a reference starting with '@', found \"" + ref + "\"";
+        return false;
     }
-    return fallback;
+    std::string_view text(ref);
+    text.remove_prefix(1);
+    size_t hash = text.find('#');
+    if (hash != std::string_view::npos) {
+        out.path = std::string(text.substr(0, hash));
+        std::string_view rest = text.substr(hash + 1);
+        size_t dot = rest.find('.');
+        if (out.path.empty() || dot == std::string_view::npos || dot == 0 || dot + 1 >= rest.size()) {
+            error = "expected \"@Path#Type.member\", found \"" + ref + "\"";
+            return false;
+        }
+        out.component = std::string(rest.substr(0, dot));
+        rest.remove_prefix(dot + 1);
+        size_t next = rest.find('.');
+        out.member = std::string(rest.substr(0, next));
+        if (out.member.empty()) {
+            error = "expected \"@Path#Type.member\", found \"" + ref + "\"";
+            return false;
+        }
+        if (next != std::string_view::npos && !splitSelectors(rest.substr(next + 1), out.selectors, error)) {
+            error += " in \"" + ref + "\"";
+            return false;
+        }
+        return true;
+    }
+    size_t slash = text.rfind('/');
+    size_t from = slash == std::string_view::npos ? 0 : slash + 1;
+    for (size_t dot = text.find('.', from); dot != std::string_view::npos; dot = text.find('.', dot + 1)) {
+        std::string_view after = text.substr(dot + 1);
+        std::string_view word = after.substr(0, after.find('.'));
+        if (std::find(kObjectProperties.begin(), kObjectProperties.end(), word) == kObjectProperties.end()) continue;
+        out.path = std::string(text.substr(0, dot));
+        out.member = std::string(word);
+        if (out.path.empty()) break;
+        if (after.size() > word.size() && !splitSelectors(after.substr(word.size() + 1), out.selectors, error)) {
+            error += " in \"" + ref + "\"";
+            return false;
+        }
+        return true;
+    }
+    error = "expected \"@Path#Type.member\" or \"@Path.property\" (" +
+            [] {
+                std::string s;
+                for (auto& p : kObjectProperties) s += (s.empty() ? "" : ", ") + p;
+                return s;
+            }() +
+            "), found \"" + ref + "\"";
+    return false;
+}
+
+// One selector into a read value: a vector's x/y/z/w (r/g/b/a, or an index),
+// an object's key.
+bool select(Json& value, const std::string& sel, std::string& error) {
+    if (value.is_array()) {
+        static const std::string xyzw = "xyzw", rgba = "rgba";
+        size_t i = std::string::npos;
+        if (sel.size() == 1 && xyzw.find(sel[0]) != std::string::npos) i = xyzw.find(sel[0]);
+        else if (sel.size() == 1 && rgba.find(sel[0]) != std::string::npos) i = rgba.find(sel[0]);
+        else if (std::all_of(sel.begin(), sel.end(), [](char c) { return c >= '0' && c <= '9'; }) && sel.size() < 9)
+            i = std::stoul(sel);
+        if (i == std::string::npos || i >= value.size()) {
+            error = "no component '" + sel + "' in " + value.dump();
+            return false;
+        }
+        Json picked = value[i];
+        value = std::move(picked);
+        return true;
+    }
+    if (value.is_object()) {
+        auto it = value.find(sel);
+        if (it == value.end()) {
+            error = "no '" + sel + "' in " + value.dump();
+            return false;
+        }
+        Json picked = *it;
+        value = std::move(picked);
+        return true;
+    }
+    error = "cannot pick '" + sel + "' from " + value.dump();
+    return false;
 }
 
 }  // namespace
+
+bool scenarioSelect(Json& value, const std::string& selectors, std::string& error) {
+    std::vector<std::string> parts;
+    if (!splitSelectors(selectors, parts, error)) return false;
+    for (const auto& sel : parts)
+        if (!select(value, sel, error)) return false;
+    return true;
+}
+
+// --- shared value checks ---------------------------------------------------------
+
+bool scenarioNumber(const std::string& t, double& out) {
+    if (t.empty() || std::isspace(static_cast<unsigned char>(t[0]))) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(t.c_str(), &end);
+    return end && *end == '\0' && errno != ERANGE && std::isfinite(out);
+}
+
+bool scenarioSeconds(const std::string& t, double& out, std::string& error) {
+    if (!scenarioNumber(t, out) || out < 0 || out > kScenarioMaxSeconds) {
+        std::ostringstream m;
+        m << "expected seconds from 0 to " << kScenarioMaxSeconds << ", found '" << t << "'";
+        error = m.str();
+        return false;
+    }
+    return true;
+}
+
+bool scenarioCount(const std::string& t, long max, long& out, std::string& error) {
+    double d;
+    if (!scenarioNumber(t, d) || d < 0 || d > static_cast<double>(max) || d != std::floor(d) ||
+        t.find_first_not_of("0123456789") != std::string::npos) {
+        error = "expected a whole number from 0 to " + std::to_string(max) + ", found '" + t + "'";
+        return false;
+    }
+    out = static_cast<long>(d);
+    return true;
+}
+
+bool scenarioObjectRef(const std::string& t, std::string& error) {
+    if (t.size() < 2 || t[0] != '@' || t.find('#') != std::string::npos) {
+        error = "expected an object reference \"@Path\", found '" + t + "'";
+        return false;
+    }
+    return true;
+}
+
+bool scenarioWithin(const ScenarioLine& l, size_t from, std::string& error) {
+    if (l.args.size() <= from) return true;
+    if (l.args.size() != from + 2 || l.args[from] != "within") {
+        error = "expected \"within SECONDS\" at the end";
+        return false;
+    }
+    double s;
+    return scenarioSeconds(l.args[from + 1], s, error);
+}
+
+double scenarioWithinSeconds(const ScenarioLine& l, size_t from, double fallback) {
+    double s;
+    if (l.args.size() == from + 2 && l.args[from] == "within" && scenarioNumber(l.args[from + 1], s)) return s;
+    return fallback;
+}
+
+bool scenarioOp(const std::string& t, std::string& error) {
+    static const std::vector<std::string> ops = {"==", "!=", "<", "<=", ">", ">="};
+    if (std::find(ops.begin(), ops.end(), t) != ops.end()) return true;
+    error = "unknown comparison '" + t + "' (== != < <= > >=)";
+    return false;
+}
+
+// --- parsing -------------------------------------------------------------------------
 
 bool tokenizeScenarioLine(const std::string& line, std::vector<std::string>& out, std::string& error) {
     out.clear();
@@ -105,7 +288,22 @@ ScenarioRunner::ScenarioRunner(GameOptions options, std::ostream& out) : m_optio
 void ScenarioRunner::addCommand(const std::string& name, ScenarioCommandSpec spec) { commands()[name] = std::move(spec); }
 
 bool ScenarioRunner::parseFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
+    // Looked at before it is opened: a FIFO or a device would block the open
+    // or never end.
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        m_out << file.string() << ": cannot open scenario\n";
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        m_out << file.string() << ": not a scenario file (a directory or a special file)\n";
+        return false;
+    }
+    if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
+        m_out << file.string() << ": the scenario is larger than " << (kMaxFileBytes >> 20) << " MB\n";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         m_out << file.string() << ": cannot open scenario\n";
         return false;
@@ -123,45 +321,55 @@ bool ScenarioRunner::parse(const std::string& text, const std::string& file) {
     int number = 0;
     bool ok = true;
     bool sawLevel = false;
+    auto error = [&](const std::string& message) {
+        m_out << file << ":" << number << ": " << message << "\n";
+        ok = false;
+    };
     while (std::getline(in, raw)) {
         ++number;
         std::vector<std::string> tokens;
-        std::string error;
-        if (!tokenizeScenarioLine(raw, tokens, error)) {
-            m_out << file << ":" << number << ": " << error << "\n";
-            ok = false;
+        std::string err;
+        if (!tokenizeScenarioLine(raw, tokens, err)) {
+            error(err);
             continue;
         }
         if (tokens.empty()) continue;
         ScenarioLine line{number, tokens[0], {tokens.begin() + 1, tokens.end()}, trim(raw)};
         auto it = commands().find(line.command);
         if (it == commands().end()) {
-            m_out << file << ":" << number << ": unknown command '" << line.command << "'\n";
-            ok = false;
+            error("unknown command '" + line.command + "'");
             continue;
         }
         const auto& spec = it->second;
         int n = static_cast<int>(line.args.size());
         if (n < spec.minArgs || (spec.maxArgs >= 0 && n > spec.maxArgs)) {
-            m_out << file << ":" << number << ": '" << line.command << "' takes "
-                  << (spec.minArgs == spec.maxArgs ? std::to_string(spec.minArgs)
-                                                   : std::to_string(spec.minArgs) + "-" +
-                                                         (spec.maxArgs < 0 ? std::string("any")
-                                                                           : std::to_string(spec.maxArgs)))
-                  << " argument(s), found " << n << ": " << line.text << "\n";
-            ok = false;
+            error("'" + line.command + "' takes " +
+                  (spec.minArgs == spec.maxArgs
+                       ? std::to_string(spec.minArgs)
+                       : std::to_string(spec.minArgs) + "-" +
+                             (spec.maxArgs < 0 ? std::string("any") : std::to_string(spec.maxArgs))) +
+                  " argument(s), found " + std::to_string(n) + ": " + line.text);
             continue;
         }
         if (spec.beforeLevel && sawLevel) {
-            m_out << file << ":" << number << ": '" << line.command << "' must come before the first 'level'\n";
-            ok = false;
+            error("'" + line.command + "' must come before the first 'level'");
             continue;
         }
-        if (line.command == "level") sawLevel = true;
+        if (spec.needsLevel && !sawLevel) {
+            error("'" + line.command + "' needs a level: put a 'level' line before it");
+            continue;
+        }
+        if (spec.check && !spec.check(line, err)) {
+            error(err + ": " + line.text);
+            continue;
+        }
+        if (line.command == "level" || line.command == "restart") sawLevel = true;
         m_lines.push_back(std::move(line));
     }
     return ok;
 }
+
+// --- running -------------------------------------------------------------------------
 
 Game& ScenarioRunner::game() {
     ensureGame();
@@ -184,6 +392,21 @@ void ScenarioRunner::ensureGame() {
     if (!m_game->start()) m_out << m_file << ": the game failed to start\n";
 }
 
+bool ScenarioRunner::restart() {
+    ensureGame();
+    m_game.reset();  // flushes the store, as quitting does
+    // What a new process starts without: the flags the buttons keep process-wide.
+    ButtonStatus::buttonStatus = false;
+    ButtonStatus::buttonStatusHiding = false;
+    m_eventCursor = 0;
+    m_game = std::make_unique<Game>(m_options);
+    if (!m_game->start()) {
+        m_out << m_file << ": the game failed to start again\n";
+        return false;
+    }
+    return m_game->loadFirstScene();
+}
+
 void ScenarioRunner::fail(const ScenarioLine& line, const std::string& message) {
     ++m_failed;
     m_out << m_file << ":" << line.number << ": " << message << "  [" << line.text << "]\n";
@@ -195,7 +418,7 @@ bool ScenarioRunner::parseValue(const std::string& t, Json& out, std::string& er
     double d;
     if (t == "true" || t == "false") out = (t == "true");
     else if (t == "none") out = nullptr;
-    else if (isNumber(t, d)) out = d;
+    else if (scenarioNumber(t, d)) out = d;
     else if (t.size() >= 2 && t.front() == '"' && t.back() == '"') out = t.substr(1, t.size() - 2);
     else if (!t.empty() && t.front() == '@') out = t;
     else if (t.size() >= 2 && t.front() == '(' && t.back() == ')') {
@@ -208,29 +431,33 @@ bool ScenarioRunner::parseValue(const std::string& t, Json& out, std::string& er
                 out.push_back(part == "true");
                 continue;
             }
-            if (!isNumber(part, d)) {
+            if (!scenarioNumber(part, d)) {
                 error = "bad number '" + part + "' in " + t;
                 return false;
             }
             out.push_back(d);
         }
     } else {
-        error = "not a value: '" + t + "' (numbers, true, false, \"text\", (x, y, z), none, @Path)";
+        error = "not a value: '" + t + "' (finite numbers, true, false, \"text\", (x, y, z), none, @Path)";
         return false;
     }
     return true;
 }
 
+bool ScenarioRunner::checkMemberRef(const std::string& ref, std::string& error) {
+    SplitRef s;
+    return splitRef(ref, s, error);
+}
+
 bool ScenarioRunner::readMember(const std::string& ref, Json& out, std::string& error) {
-    MemberRef m;
-    if (!parseMemberRef(ref, m, true, error)) return false;
+    SplitRef m;
+    if (!splitRef(ref, m, error)) return false;
     Entity* e = world().findPath(m.path);
     if (!e) {
         error = "no object at '" + m.path + "'";
         return false;
     }
     if (m.component.empty()) {
-        // A few entity properties.
         if (m.member == "active") out = e->activeSelf();
         else if (m.member == "activeInHierarchy") out = e->activeInHierarchy();
         else if (m.member == "layer") out = e->layer();
@@ -239,25 +466,26 @@ bool ScenarioRunner::readMember(const std::string& ref, Json& out, std::string& 
         else if (m.member == "localPosition") out = fields::toJson(e->transform().localPosition());
         else if (m.member == "eulerAngles") out = fields::toJson(e->transform().eulerAngles());
         else if (m.member == "localEulerAngles") out = fields::toJson(e->transform().localEulerAngles());
-        else if (m.member == "localScale") out = fields::toJson(e->transform().localScale());
-        else {
-            error = "objects have no property '" + m.member + "'";
+        else out = fields::toJson(e->transform().localScale());
+    } else {
+        Component* c = findComponentByTypeName(*e, m.component);
+        if (!c) {
+            error = "'" + m.path + "' has no component " + m.component;
             return false;
         }
-        return true;
+        bool found = withField(*c, m.member, [&](Field& f) { out = f.read(); });
+        if (!found) {
+            error = m.component + " has no field '" + m.member + "'";
+            return false;
+        }
     }
-    Component* c = findComponentByTypeName(*e, m.component);
-    if (!c) {
-        error = "'" + m.path + "' has no component " + m.component;
-        return false;
-    }
-    bool found = withField(*c, m.member, [&](Field& f) { out = f.read(); });
-    if (!found) error = m.component + " has no field '" + m.member + "'";
-    return found;
+    for (const auto& sel : m.selectors)
+        if (!select(out, sel, error)) return false;
+    return true;
 }
 
 namespace {
-bool jsonEqual(const Json& a, const Json& b) {
+bool jsonEqualImpl(const Json& a, const Json& b) {
     if (a.is_number() && b.is_number()) {
         double x = a.get<double>(), y = b.get<double>();
         return std::fabs(x - y) <= 1e-5 * std::max(1.0, std::fabs(y));
@@ -265,7 +493,7 @@ bool jsonEqual(const Json& a, const Json& b) {
     if (a.is_array() && b.is_array()) {
         if (a.size() != b.size()) return false;
         for (size_t i = 0; i < a.size(); ++i)
-            if (!jsonEqual(a[i], b[i])) return false;
+            if (!jsonEqualImpl(a[i], b[i])) return false;
         return true;
     }
     return a == b;
@@ -273,14 +501,14 @@ bool jsonEqual(const Json& a, const Json& b) {
 }  // namespace
 
 bool ScenarioRunner::compare(const Json& a, const std::string& op, const Json& b) const {
-    if (op == "==") return jsonEqual(a, b);
-    if (op == "!=") return !jsonEqual(a, b);
+    if (op == "==") return jsonEqualImpl(a, b);
+    if (op == "!=") return !jsonEqualImpl(a, b);
     if (!a.is_number() || !b.is_number()) return false;
     double x = a.get<double>(), y = b.get<double>();
     if (op == "<") return x < y;
-    if (op == "<=") return x <= y || jsonEqual(a, b);
+    if (op == "<=") return x <= y || jsonEqualImpl(a, b);
     if (op == ">") return x > y;
-    if (op == ">=") return x >= y || jsonEqual(a, b);
+    if (op == ">=") return x >= y || jsonEqualImpl(a, b);
     return false;
 }
 
@@ -298,282 +526,6 @@ bool ScenarioRunner::run() {
     log::removeSink(m_logSink);
     m_out << m_file << ": " << m_passed << " passed, " << m_failed << " failed\n";
     return m_failed == 0;
-}
-
-// --- built-in commands -------------------------------------------------------------
-
-namespace {
-
-bool needsValue(ScenarioRunner& r, const ScenarioLine& line, const std::string& tok, Json& out) {
-    std::string err;
-    if (ScenarioRunner::parseValue(tok, out, err)) return true;
-    r.fail(line, err);
-    return false;
-}
-
-// "@P#C.f OP value" starting at args[i].
-bool checkCondition(ScenarioRunner& r, const ScenarioLine& line, size_t i, bool report, std::string& detail) {
-    const std::string& ref = line.args[i];
-    const std::string& op = line.args[i + 1];
-    Json expected, actual;
-    std::string err;
-    if (!ScenarioRunner::parseValue(line.args[i + 2], expected, err)) {
-        detail = err;
-        return false;
-    }
-    if (!r.readMember(ref, actual, err)) {
-        detail = err;
-        return false;
-    }
-    bool ok = r.compare(actual, op, expected);
-    if (!ok && report) detail = "actual " + actual.dump();
-    return ok;
-}
-
-bool validOp(const std::string& op) { return std::find(kOps.begin(), kOps.end(), op) != kOps.end(); }
-
-}  // namespace
-
-void registerBuiltinScenarioCommands() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    auto add = ScenarioRunner::addCommand;
-
-    add("seed", {1, 1, true, [](ScenarioRunner& r, const ScenarioLine& l) {
-                     double s;
-                     if (!isNumber(l.args[0], s)) {
-                         r.fail(l, "seed takes a number");
-                         return true;
-                     }
-                     r.m_options.seed = static_cast<uint64_t>(s);
-                     return true;
-                 }});
-    add("store", {2, 2, true, [](ScenarioRunner& r, const ScenarioLine& l) {
-                      Json v;
-                      if (!needsValue(r, l, l.args[1], v)) return true;
-                      if (!v.is_number() && !v.is_string()) {
-                          r.fail(l, "store values are numbers or \"text\"");
-                          return true;
-                      }
-                      r.m_presetStore.emplace_back(l.args[0], v);
-                      return true;
-                  }});
-    add("level", {1, 1, false, [](ScenarioRunner& r, const ScenarioLine& l) {
-                      double idx;
-                      bool ok;
-                      if (isNumber(l.args[0], idx)) {
-                          ok = r.game().loadScene(static_cast<int>(idx));
-                      } else {
-                          std::filesystem::path p = l.args[0];
-                          if (p.is_relative()) p = r.game().options().root / p;
-                          ok = r.game().loadLevelFile(p);
-                      }
-                      if (!ok) {
-                          r.fail(l, "the level failed to load");
-                          return false;
-                      }
-                      r.m_levelLoaded = true;
-                      return true;
-                  }});
-    add("wait", {1, 1, false, [](ScenarioRunner& r, const ScenarioLine& l) {
-                     double s;
-                     if (!isNumber(l.args[0], s) || s < 0) {
-                         r.fail(l, "wait takes seconds");
-                         return true;
-                     }
-                     double dt = r.world().fixedFrameTime();
-                     auto n = static_cast<int>(std::ceil(s / dt - 1e-6));
-                     for (int i = 0; i < n && !r.world().quitRequested(); ++i) r.frame();
-                     return true;
-                 }});
-    add("frames", {1, 1, false, [](ScenarioRunner& r, const ScenarioLine& l) {
-                       double n;
-                       if (!isNumber(l.args[0], n) || n < 0) {
-                           r.fail(l, "frames takes a count");
-                           return true;
-                       }
-                       for (int i = 0; i < static_cast<int>(n) && !r.world().quitRequested(); ++i) r.frame();
-                       return true;
-                   }});
-    add("call", {1, -1, false, [](ScenarioRunner& r, const ScenarioLine& l) {
-                     MemberRef m;
-                     std::string err;
-                     if (!parseMemberRef(l.args[0], m, true, err)) {
-                         r.fail(l, err);
-                         return true;
-                     }
-                     Json args = Json::array();
-                     for (size_t i = 1; i < l.args.size(); ++i) {
-                         Json v;
-                         if (!needsValue(r, l, l.args[i], v)) return true;
-                         args.push_back(v);
-                     }
-                     Entity* e = r.world().findPath(m.path);
-                     if (!e) {
-                         r.fail(l, "no object at '" + m.path + "'");
-                         return true;
-                     }
-                     Component* c = m.component.empty() ? nullptr : findComponentByTypeName(*e, m.component);
-                     if (!m.component.empty() && !c) {
-                         r.fail(l, "'" + m.path + "' has no component " + m.component);
-                         return true;
-                     }
-                     if (!invokeMethod(e, c, m.member, args, err)) r.fail(l, err);
-                     return true;
-                 }});
-    add("set", {2, 2, false, [](ScenarioRunner& r, const ScenarioLine& l) {
-                    MemberRef m;
-                    std::string err;
-                    if (!parseMemberRef(l.args[0], m, true, err) || m.component.empty()) {
-                        r.fail(l, err.empty() ? "set takes @Path#Type.field value" : err);
-                        return true;
-                    }
-                    Json v;
-                    if (!needsValue(r, l, l.args[1], v)) return true;
-                    Entity* e = r.world().findPath(m.path);
-                    Component* c = e ? findComponentByTypeName(*e, m.component) : nullptr;
-                    if (!c) {
-                        r.fail(l, e ? "'" + m.path + "' has no component " + m.component : "no object at '" + m.path + "'");
-                        return true;
-                    }
-                    WorldRefResolver resolver(r.world());
-                    bool found = withField(*c, m.member, [&](Field& f) {
-                        if (!f.write(v, &resolver, err)) r.fail(l, err);
-                    });
-                    if (!found) r.fail(l, m.component + " has no field '" + m.member + "'");
-                    return true;
-                }});
-    add("expect", {3, 3, false, [](ScenarioRunner& r, const ScenarioLine& l) {
-                       if (!validOp(l.args[1])) {
-                           r.fail(l, "unknown comparison '" + l.args[1] + "'");
-                           return true;
-                       }
-                       std::string detail;
-                       if (checkCondition(r, l, 0, true, detail)) r.pass();
-                       else r.fail(l, "expectation failed: " + detail);
-                       return true;
-                   }});
-    add("wait-until", {3, 5, false, [](ScenarioRunner& r, const ScenarioLine& l) {
-                           if (!validOp(l.args[1])) {
-                               r.fail(l, "unknown comparison '" + l.args[1] + "'");
-                               return true;
-                           }
-                           double limit = withinSeconds(l, 3, 30.0);
-                           double dt = r.world().fixedFrameTime();
-                           auto maxFrames = static_cast<int>(std::ceil(limit / dt - 1e-6));
-                           std::string detail;
-                           for (int i = 0; i <= maxFrames; ++i) {
-                               detail.clear();
-                               if (checkCondition(r, l, 0, true, detail)) {
-                                   r.pass();
-                                   return true;
-                               }
-                               if (detail.rfind("actual", 0) != 0) break;  // not a value mismatch: give up now
-                               if (i < maxFrames) r.frame();
-                           }
-                           std::ostringstream msg;
-                           msg << "did not happen within " << limit << " s: " << detail;
-                           r.fail(l, msg.str());
-                           return true;
-                       }});
-    add("expect-active", {2, 2, false, [](ScenarioRunner& r, const ScenarioLine& l) {
-                              std::string path = l.args[0];
-                              if (path.empty() || path[0] != '@') {
-                                  r.fail(l, "expect-active takes @Path true|false");
-                                  return true;
-                              }
-                              Json v;
-                              if (!needsValue(r, l, l.args[1], v) ) return true;
-                              if (!v.is_boolean()) {
-                                  r.fail(l, "expect-active takes true or false");
-                                  return true;
-                              }
-                              Entity* e = r.world().findPath(path.substr(1));
-                              if (!e) {
-                                  r.fail(l, "no object at '" + path.substr(1) + "'");
-                                  return true;
-                              }
-                              if (e->activeInHierarchy() == v.get<bool>()) r.pass();
-                              else r.fail(l, std::string("expectation failed: the object is ") +
-                                                 (e->activeInHierarchy() ? "active" : "inactive"));
-                              return true;
-                          }});
-    add("expect-scene", {1, 1, false, [](ScenarioRunner& r, const ScenarioLine& l) {
-                             double idx;
-                             if (!isNumber(l.args[0], idx)) {
-                                 r.fail(l, "expect-scene takes a build index");
-                                 return true;
-                             }
-                             int now = r.world().currentSceneIndex();
-                             if (now == static_cast<int>(idx)) r.pass();
-                             else r.fail(l, "expectation failed: scene " + std::to_string(now) + " is loaded");
-                             return true;
-                         }});
-    add("expect-log", {1, 1, false, [](ScenarioRunner& r, const ScenarioLine& l) {
-                           Json v;
-                           if (!needsValue(r, l, l.args[0], v)) return true;
-                           if (!v.is_string()) {
-                               r.fail(l, "expect-log takes \"text\"");
-                               return true;
-                           }
-                           std::string want = v.get<std::string>();
-                           for (auto& line : r.m_log)
-                               if (line.find(want) != std::string::npos) {
-                                   r.pass();
-                                   return true;
-                               }
-                           r.fail(l, "expectation failed: no log line contains \"" + want + "\"");
-                           return true;
-                       }});
-    add("expect-event", {1, 2, false, [](ScenarioRunner& r, const ScenarioLine& l) {
-                             LocalAnalytics* a = analytics(r.world()).local();
-                             if (!a) {
-                                 r.fail(l, "events are not recorded by this analytics provider");
-                                 return true;
-                             }
-                             std::string param;
-                             Json value;
-                             if (l.args.size() == 2) {
-                                 size_t eq = l.args[1].find('=');
-                                 if (eq == std::string::npos) {
-                                     r.fail(l, "expected name=value after the event name");
-                                     return true;
-                                 }
-                                 param = l.args[1].substr(0, eq);
-                                 if (!needsValue(r, l, l.args[1].substr(eq + 1), value)) return true;
-                             }
-                             const auto& events = a->events();
-                             for (size_t i = r.m_eventCursor; i < events.size(); ++i) {
-                                 if (events[i].name != l.args[0]) continue;
-                                 r.m_eventCursor = i + 1;
-                                 if (!param.empty() &&
-                                     (events[i].parameter != param || !jsonEqual(events[i].value, value))) {
-                                     r.fail(l, "expectation failed: " + events[i].name + " came with " +
-                                                   (events[i].parameter.empty()
-                                                        ? std::string("no parameter")
-                                                        : events[i].parameter + "=" + events[i].value.dump()));
-                                     return true;
-                                 }
-                                 r.pass();
-                                 return true;
-                             }
-                             r.fail(l, "expectation failed: no further event " + l.args[0]);
-                             return true;
-                         }});
-    add("expect-no-event", {1, 1, false, [](ScenarioRunner& r, const ScenarioLine& l) {
-                                LocalAnalytics* a = analytics(r.world()).local();
-                                if (a) {
-                                    const auto& events = a->events();
-                                    for (size_t i = r.m_eventCursor; i < events.size(); ++i)
-                                        if (events[i].name == l.args[0]) {
-                                            r.fail(l, "expectation failed: event " + l.args[0] + " was logged");
-                                            return true;
-                                        }
-                                }
-                                r.pass();
-                                return true;
-                            }});
 }
 
 }  // namespace ah

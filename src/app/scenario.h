@@ -27,15 +27,43 @@ struct ScenarioLine {
 };
 
 class ScenarioRunner;
-void registerBuiltinScenarioCommands();
+struct ScenarioBuiltins;
 using ScenarioCommand = std::function<bool(ScenarioRunner&, const ScenarioLine&)>;
+// Checks a line's values when the file is parsed; false with `error` set.
+using ScenarioCheck = std::function<bool(const ScenarioLine&, std::string& error)>;
 
 struct ScenarioCommandSpec {
     int minArgs = 0;
     int maxArgs = 0;  // -1: any number
     bool beforeLevel = false;  // may only come before the first `level`
     ScenarioCommand run;
+    ScenarioCheck check = {};  // parse-time check of the values (none: only the count is checked)
+    bool needsLevel = true;    // runs against a loaded level: refused before the first `level` or `restart`
 };
+
+// The longest simulated time one line may ask for, and the most frames: an
+// hour of play at 60 frames a second, already many minutes of wall clock.
+constexpr double kScenarioMaxSeconds = 3600;
+constexpr long kScenarioMaxFrames = 216000;
+
+// Parse-time value checks the commands share (errors name the token).
+// A finite number, written whole ("1.5", not "1.5x").
+bool scenarioNumber(const std::string& token, double& out);
+// Seconds: finite, 0..kScenarioMaxSeconds.
+bool scenarioSeconds(const std::string& token, double& out, std::string& error);
+// A whole count: 0..max.
+bool scenarioCount(const std::string& token, long max, long& out, std::string& error);
+// "@Path" (an object reference without a member).
+bool scenarioObjectRef(const std::string& token, std::string& error);
+// "within S" from args[from] (nothing there is fine).
+bool scenarioWithin(const ScenarioLine& line, size_t from, std::string& error);
+// The seconds of a checked "within S", or `fallback` when the line has none.
+double scenarioWithinSeconds(const ScenarioLine& line, size_t from, double fallback);
+// A comparison: == != < <= > >=.
+bool scenarioOp(const std::string& token, std::string& error);
+// Follows dotted selectors ("y", "Open", "fogColor.r") into a read value:
+// x/y/z/w, r/g/b/a or an index pick from an array, a name from an object.
+bool scenarioSelect(Json& value, const std::string& selectors, std::string& error);
 
 class ScenarioRunner {
 public:
@@ -48,7 +76,9 @@ public:
     // Parses `text` (named `file` in messages). False with errors printed when
     // a line is malformed.
     bool parse(const std::string& text, const std::string& file);
+    // Reads a scenario file: a regular file of at most kMaxFileBytes.
     bool parseFile(const std::filesystem::path& file);
+    static constexpr size_t kMaxFileBytes = 4 << 20;
     // Runs the parsed scenario. Returns true when every expectation held.
     bool run();
 
@@ -60,14 +90,23 @@ public:
     World& world() { return game().world(); }
     void fail(const ScenarioLine& line, const std::string& message);
     void pass() { ++m_passed; }
-    // Turns a value token into JSON: numbers, true/false, "text", (x, y, z),
-    // none, @refs (kept as text).
+    // Turns a value token into JSON: numbers (finite), true/false, "text",
+    // (x, y, z), none, @refs (kept as text).
     static bool parseValue(const std::string& token, Json& out, std::string& error);
-    // Reads "@Path#Type.field" into JSON; false with error when it cannot.
+    // Checks that `ref` is "@Path#Type.member" or "@Path.property", with an
+    // optional selector path after it (".y", ".Open"); false with error.
+    static bool checkMemberRef(const std::string& ref, std::string& error);
+    // Reads "@Path#Type.field" or "@Path.property" into JSON, then follows
+    // the selectors: x/y/z/w (or r/g/b/a, or an index) pick from a vector,
+    // a name from an object. False with error when it cannot.
     bool readMember(const std::string& ref, Json& out, std::string& error);
     bool compare(const Json& actual, const std::string& op, const Json& expected) const;
     // Advances one frame of the game.
     void frame();
+    // Ends the game (flushing its store) and starts a new one on the same
+    // data directory, as a restart of the program would, loading its first
+    // scene. The analytics cursor starts over; the log stays.
+    bool restart();
 
 private:
     void ensureGame();
@@ -86,12 +125,11 @@ private:
     std::vector<std::string> m_log;
     int m_logSink = 0;
 
-    friend void registerBuiltinScenarioCommands();
+    friend struct ScenarioBuiltins;
 };
 
-// Installs the built-in commands (seed, store, level, wait, frames, call, set,
-// expect, wait-until, expect-active, expect-scene, expect-log, expect-event,
-// expect-no-event). Called by the runner's constructor.
+// Installs the built-in commands (docs/scenario-format.md), one family at a
+// time. Called by the runner's constructor.
 void registerBuiltinScenarioCommands();
 
 // Splits a line into tokens: "quoted text" and (x, y, z) stay whole.

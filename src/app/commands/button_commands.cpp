@@ -40,6 +40,11 @@ void registerButtonCommands() {
         }
         button->Click();
         return true;
+    }, [](const ScenarioLine& l, std::string& e) {
+        for (const auto& [word, p] : kButtons)
+            if (l.args[0] == word) return true;
+        e = "press takes use, pickup, drop, interact or hide, not '" + l.args[0] + "'";
+        return false;
     }});
 }
 

@@ -84,6 +84,41 @@ bool pointArgs(const ScenarioLine& l, size_t from, Vec3& out) {
     return number(l.args[from], out.x) && number(l.args[from + 1], out.y) && number(l.args[from + 2], out.z);
 }
 
+// Parse-time checks.
+bool checkAxis(const ScenarioLine& l, std::string& e) {
+    float v;
+    if (number(l.args[1], v)) return true;
+    e = "axis takes NAME VALUE";
+    return false;
+}
+bool checkKey(const ScenarioLine& l, std::string& e) {
+    if (!keyFromName(unquote(l.args[0]))) {
+        e = "unknown key '" + l.args[0] + "'";
+        return false;
+    }
+    if (l.args[1] == "down" || l.args[1] == "up") return true;
+    e = "key takes NAME down|up";
+    return false;
+}
+bool checkTouch(const ScenarioLine& l, std::string& e) {
+    float finger, x, y, d;
+    bool ok = l.args.size() != 5 && number(l.args[0], finger) && finger == std::floor(finger) && finger >= 0 &&
+              finger < 10 && touchPhaseFromName(l.args[1]) && number(l.args[2], x) && number(l.args[3], y);
+    for (size_t i = 4; ok && i < l.args.size(); ++i) ok = number(l.args[i], d);
+    if (!ok) e = "touch takes FINGER (0-9) PHASE X Y [DX DY]";
+    return ok;
+}
+bool checkObject(const ScenarioLine& l, std::string& e) { return scenarioObjectRef(l.args[0], e); }
+bool checkTeleport(const ScenarioLine& l, std::string& e) {
+    Vec3 p;
+    if (!scenarioObjectRef(l.args[0], e)) return false;
+    if (l.args.size() == 2 && l.args[1].rfind('@', 0) == 0) return scenarioObjectRef(l.args[1], e);
+    if (pointArgs(l, 1, p)) return true;
+    e = "teleport takes @Path X Y Z or @Path @Place";
+    return false;
+}
+bool checkGoTo(const ScenarioLine& l, std::string& e) { return scenarioObjectRef(l.args[0], e) && scenarioWithin(l, 1, e); }
+
 constexpr float kViewRay = 100.0f;   // units
 constexpr float kGoToReach = 1.5f;    // units, across the floor
 constexpr float kCornerReached = 0.3f;
@@ -185,7 +220,7 @@ void registerInputCommands() {
                      }
                      if (ScriptedInput* in = scriptedInput(r, l)) in->setAxis(unquote(l.args[0]), v);
                      return true;
-                 }});
+                 }, checkAxis});
 
     add("key", {2, 2, false, [](ScenarioRunner& r, const ScenarioLine& l) {
                     auto key = keyFromName(unquote(l.args[0]));
@@ -199,7 +234,7 @@ void registerInputCommands() {
                     }
                     if (ScriptedInput* in = scriptedInput(r, l)) in->setKey(*key, l.args[1] == "down");
                     return true;
-                }});
+                }, checkKey});
 
     add("touch", {4, 6, false, [](ScenarioRunner& r, const ScenarioLine& l) {
                       float finger, x, y, dx = 0, dy = 0;
@@ -215,7 +250,7 @@ void registerInputCommands() {
                       if (ScriptedInput* in = scriptedInput(r, l))
                           in->setTouch(static_cast<int>(finger), *phase, {x, y}, {dx, dy});
                       return true;
-                  }});
+                  }, checkTouch});
 
     add("look-at", {1, 1, false, [](ScenarioRunner& r, const ScenarioLine& l) {
                         Entity* target = entityArg(r, l, l.args[0]);
@@ -224,7 +259,7 @@ void registerInputCommands() {
                         ensureStarted(r, *m);
                         m->lookAtPoint(aimPoint(*target));
                         return true;
-                    }});
+                    }, checkObject});
 
     add("teleport", {2, 4, false, [](ScenarioRunner& r, const ScenarioLine& l) {
                          Vec3 p;
@@ -240,9 +275,9 @@ void registerInputCommands() {
                          // The controller, a body or an agent starts its next move from here.
                          if (Entity* e = entityArg(r, l, l.args[0])) e->transform().setPosition(p);
                          return true;
-                     }});
+                     }, checkTeleport});
 
-    add("go-to", {1, 3, false, goTo});
+    add("go-to", {1, 3, false, goTo, checkGoTo});
 
     add("expect-in-view", {1, 1, false, [](ScenarioRunner& r, const ScenarioLine& l) {
                                Entity* target = entityArg(r, l, l.args[0]);
@@ -266,7 +301,7 @@ void registerInputCommands() {
                                    }
                                r.fail(l, "expectation failed: the camera's centre ray hits " + hit.entity->path());
                                return true;
-                           }});
+                           }, checkObject});
 }
 
 }  // namespace ah

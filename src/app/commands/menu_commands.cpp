@@ -33,7 +33,14 @@ void registerMenuCommands() {
                      s->Hard = m == "Hard";
                      s->Ghost = m == "Ghost";
                      return true;
-                 }});
+                 },
+                 [](const ScenarioLine& l, std::string& e) {
+                     const std::string& m = l.args[0];
+                     if (m == "Easy" || m == "Normal" || m == "Hard" || m == "Ghost") return true;
+                     e = "mode takes Easy, Normal, Hard or Ghost";
+                     return false;
+                 },
+                 false});  // before a level too: the level's start then applies it
 }
 
 }  // namespace ah

@@ -92,6 +92,12 @@ void Animator::describe(FieldVisitor& v) {
     v.visit(f);
     v.field("controllerFile", controllerFile);
     v.field("speed", speed);
+    v.getter("state", [this] { return currentStateName(); });
+    v.getter("nextState", [this] { return nextStateName(); });
+    v.getter("inTransition", [this] { return isInTransition(); });
+    v.getter("stateTime", [this] { return stateTime(); });
+    v.getter("normalizedTime", [this] { return normalizedTime(); });
+    v.getter("parameters", [this] { return parameterValues(); });
     v.method("SetTrigger", *this, &Animator::SetTrigger);
     v.method("ResetTrigger", *this, &Animator::ResetTrigger);
     v.method("SetBool", *this, &Animator::SetBool);
@@ -237,6 +243,22 @@ std::string Animator::currentStateName() const {
 
 std::string Animator::nextStateName() const {
     return m_controller && m_next >= 0 ? m_controller->states[static_cast<size_t>(m_next)].name : std::string();
+}
+
+Json Animator::parameterValues() const {
+    Json out = Json::object();
+    if (!ensureController()) return out;
+    for (size_t i = 0; i < m_controller->parameters.size() && i < m_params.size(); ++i) {
+        const AnimParameter& p = m_controller->parameters[i];
+        const ParamValue& v = m_params[i];
+        switch (p.type) {
+        case AnimParamType::Trigger:
+        case AnimParamType::Bool: out[p.name] = v.b; break;
+        case AnimParamType::Float: out[p.name] = v.f; break;
+        case AnimParamType::Int: out[p.name] = v.i; break;
+        }
+    }
+    return out;
 }
 
 double Animator::normalizedTime() const {

@@ -82,6 +82,9 @@ public:
     // Seconds the current state has played (animator time), and that divided by its clip length.
     double stateTime() const { return m_time; }
     double normalizedTime() const;
+    // Every parameter by name: bools and triggers (set, not yet consumed) as
+    // true/false, floats and integers as numbers.
+    Json parameterValues() const;
 
     // Called by the AnimationSystem once per frame.
     void evaluate(float dt);

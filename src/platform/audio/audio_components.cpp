@@ -104,6 +104,8 @@ void AudioSource::describe(FieldVisitor& v) {
     v.field("mute", mute);
     v.getter("isPlaying", [this] { return isPlaying(); });
     v.getter("time", [this] { return time(); });
+    v.getter("startCount", [this] { return m_startCount; });
+    v.getter("startedFrom", [this] { return m_startedFrom; });
     v.method("Play", *this, &AudioSource::Play);
     v.method("PlayOneShot", *this, &AudioSource::PlayOneShot);
     v.method("Stop", *this, &AudioSource::Stop);
@@ -158,7 +160,10 @@ void AudioSource::sync() {
 
 void AudioSource::onEnable() {
     if (!ensureSource("enable")) return;
-    if (playOnAwake && !clip.empty()) m_system->server().play(m_source);
+    if (playOnAwake && !clip.empty()) {
+        m_system->server().play(m_source);
+        noteStart(0);
+    }
 }
 
 void AudioSource::onDisable() {
@@ -174,7 +179,14 @@ void AudioSource::onApplicationPause(bool paused) {
 }
 
 void AudioSource::Play() {
-    if (ensureSource("Play")) m_system->server().play(m_source);
+    if (!ensureSource("Play")) return;
+    m_system->server().play(m_source);
+    noteStart(0);
+}
+
+void AudioSource::noteStart(double from) {
+    ++m_startCount;
+    m_startedFrom = from;
 }
 
 void AudioSource::PlayOneShot(const AudioClipRef& oneShot, float volumeScale) {
@@ -195,7 +207,10 @@ void AudioSource::Pause() {
 }
 
 void AudioSource::UnPause() {
-    if (m_source && isActiveAndEnabled()) m_system->server().unpause(m_source);
+    if (!m_source || !isActiveAndEnabled()) return;
+    bool was = isPlaying();
+    m_system->server().unpause(m_source);
+    if (!was && isPlaying()) noteStart(time());
 }
 
 bool AudioSource::isPlaying() const { return m_source && m_system->server().isPlaying(m_source); }

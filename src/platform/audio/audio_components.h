@@ -135,6 +135,10 @@ public:
     bool isPlaying() const;
     // Seconds into the clip.
     double time() const;
+    // Times the clip has started playing (Play, play on awake, an UnPause
+    // that resumed it), and the clip time the latest start began at.
+    int startCount() const { return m_startCount; }
+    double startedFrom() const { return m_startedFrom; }
 
     // The server's source; empty before the first activation.
     AudioSourceHandle serverHandle() const { return m_source; }
@@ -145,6 +149,7 @@ public:
 private:
     bool ensureSource(const char* what);
     void release();
+    void noteStart(double from);
 
     AudioSourceHandle m_source{};
     AudioSystem* m_system = nullptr;
@@ -153,6 +158,8 @@ private:
     float m_pushedVolume = -1, m_pushedPitch = -1, m_pushedBlend = -1, m_pushedMin = -1, m_pushedMax = -1;
     int m_pushedLoop = -1;
     uint64_t m_pushedTransform = 0;
+    int m_startCount = 0;
+    double m_startedFrom = 0;
 };
 
 // Where the world is heard from; put it on the camera. With several enabled,

@@ -134,6 +134,11 @@ KeyValueStore::~KeyValueStore() { flush(); }
 
 bool KeyValueStore::hasKey(std::string_view key) const { return m_values.find(key) != m_values.end(); }
 
+bool KeyValueStore::holdsString(std::string_view key) const {
+    auto it = m_values.find(key);
+    return it != m_values.end() && std::holds_alternative<std::string>(it->second);
+}
+
 float KeyValueStore::getFloat(std::string_view key, float defaultValue) const {
     auto it = m_values.find(key);
     if (it == m_values.end()) return defaultValue;

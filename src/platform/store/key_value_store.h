@@ -57,6 +57,8 @@ class KeyValueStore {
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
     bool hasKey(std::string_view key) const;
+    // True when the key holds a string (false for a float or a missing key).
+    bool holdsString(std::string_view key) const;
     float getFloat(std::string_view key, float defaultValue = 0.0f) const;
     std::string getString(std::string_view key, std::string_view defaultValue = {}) const;
 
