@@ -178,7 +178,9 @@ TEST(Scenario, AScenarioPathThatIsNotAFileIsRefused) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     for (const fs::path& p : {dir, fifo, fs::path("/dev/zero"), dir / "missing.scn"}) {
         std::ostringstream out;
-        ScenarioRunner runner(GameOptions{.dataDir = dir}, out);
+        GameOptions o;
+        o.dataDir = dir;
+        ScenarioRunner runner(o, out);
         EXPECT_FALSE(runner.parseFile(p)) << p;  // returns at once: a FIFO is never opened
         EXPECT_NE(out.str().find(p.string() + ": "), std::string::npos) << out.str();
         EXPECT_EQ(out.str().find("passed"), std::string::npos) << out.str();
