@@ -5,6 +5,7 @@ namespace ah {
 void registerPuzzleComponents(ComponentRegistry& r) {
     registerCageComponents(r);
     registerDoorLockComponents(r);
+    registerCodeLockComponents(r);
 }
 
 }  // namespace ah

@@ -1,6 +1,7 @@
 #include "platform/physics/register.h"
 
 #include "platform/physics/physics_components.h"
+#include "platform/physics/trigger_events.h"
 
 namespace ah {
 
@@ -12,6 +13,7 @@ void registerPhysicsComponents(ComponentRegistry& registry) {
     registry.add<MeshCollider>("MeshCollider");
     registry.add<Rigidbody>("Rigidbody");
     registry.add<CharacterController>("CharacterController");
+    registry.add<TriggerEvents>("TriggerEvents");
 }
 
 }  // namespace ah
