@@ -1,6 +1,7 @@
 // The player's locomotion as the other rooms see it: the freeze and the lock
 // of the mobile run and crouch buttons, and the component's own switch, which
-// the death handler, traps and climbing write.
+// the death handler, traps and climbing write; the look update a climb ends
+// with, and the move speed the house and its cat set.
 #pragma once
 
 namespace ah {
@@ -14,6 +15,16 @@ public:
 
     // Switches the locomotion component itself on or off.
     virtual void SetControlsEnabled(bool on) = 0;
+
+    // Applies the current look (the body's yaw, the camera's clamped pitch)
+    // at once, without waiting for the next frame.
+    virtual void LookUpdate() = 0;
+
+    // The move speed on the scale where kNormalMoveSpeed is the level's
+    // authored pace: leaving the house sets 13 (back to normal), the cat on
+    // the player 7 (slowed to 7/13 of every pace, running included).
+    static constexpr float kNormalMoveSpeed = 13.0f;
+    virtual void SetMoveSpeed(float moveSpeed) = 0;
 };
 
 }  // namespace ah

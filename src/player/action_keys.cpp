@@ -7,7 +7,9 @@ namespace ah {
 void ActionKeys::update() {
     InputSystem& in = input(world());
     const std::pair<Key, const Handle<UiButton>*> bindings[] = {
-        {Key::E, &use}, {Key::F, &pickUp}, {Key::G, &drop}, {Key::Q, &interact}, {Key::H, &hide},
+        {Key::E, &use},   {Key::F, &pickUp},        {Key::G, &drop},
+        {Key::Q, &interact}, {Key::H, &hide},        {Key::Space, &climbUp},
+        {Key::Space, &climbDown},
     };
     for (const auto& [key, button] : bindings) {
         if (!in.getKeyDown(key)) continue;
@@ -22,6 +24,8 @@ void ActionKeys::describe(FieldVisitor& v) {
     v.field("drop", drop);
     v.field("interact", interact);
     v.field("hide", hide);
+    v.field("climbUp", climbUp);
+    v.field("climbDown", climbDown);
 }
 
 }  // namespace ah

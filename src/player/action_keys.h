@@ -2,7 +2,8 @@
 // the cursor is locked to the look: a key press clicks its on-screen button,
 // exactly as a finger would, and only while that button is showing (a hidden
 // button means the action is not on offer).
-//   E use, F pick up, G drop, Q interact, H hide
+//   E use, F pick up, G drop, Q interact, H hide, Space climb (the ladder's
+//   up or down button, whichever shows)
 // (the gamepad's A, X, left shoulder, Y and right shoulder arrive as these keys).
 #pragma once
 
@@ -19,6 +20,8 @@ public:
     Handle<UiButton> drop;
     Handle<UiButton> interact;
     Handle<UiButton> hide;
+    Handle<UiButton> climbUp;
+    Handle<UiButton> climbDown;
 
     void update() override;
     void describe(FieldVisitor& v) override;

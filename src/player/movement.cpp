@@ -85,6 +85,19 @@ void Movement::awake() {
     if (g_platformMode) controllerMode = *g_platformMode;
 }
 
+void Movement::SetMoveSpeed(float moveSpeed) {
+    if (!m_pacesKept) {
+        m_paces[0] = walkSpeed;
+        m_paces[1] = runSpeed;
+        m_paces[2] = crouchSpeed;
+        m_pacesKept = true;
+    }
+    float k = moveSpeed / kNormalMoveSpeed;
+    walkSpeed = m_paces[0] * k;
+    runSpeed = m_paces[1] * k;
+    crouchSpeed = m_paces[2] * k;
+}
+
 void Movement::start() {
     charcc = Handle<CharacterController>(entity().getComponent<CharacterController>());
     if (controllerMode == ControllerMode::PC) {

@@ -71,6 +71,10 @@ public:
     void describe(FieldVisitor& v) override;
     void awake() override;
     void SetControlsEnabled(bool on) override { setEnabled(on); }
+    void LookUpdate() override { Looking(); }
+    // Scales walkSpeed, runSpeed and crouchSpeed from the paces they had at
+    // the first call (the authored ones).
+    void SetMoveSpeed(float moveSpeed) override;
     void start() override;
     void update() override;
     void checkLevel(std::vector<std::string>& faults) const override;
@@ -93,6 +97,9 @@ private:
     void Transition();
 
     bool m_started = false;
+    // The authored paces that SetMoveSpeed scales (walk, run, crouch).
+    float m_paces[3] = {0, 0, 0};
+    bool m_pacesKept = false;
     float m_appliedYaw = 0;  // the body yaw Looking() last wrote, degrees
     bool m_appliedYawValid = false;
     bool m_warnedNoJoystick = false;

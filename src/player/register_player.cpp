@@ -5,6 +5,7 @@ namespace ah {
 void registerPlayerComponents(ComponentRegistry& r) {
     registerMovementComponents(r);
     registerItemComponents(r);
+    registerHidingComponents(r);
 }
 
 }  // namespace ah

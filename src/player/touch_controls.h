@@ -1,7 +1,10 @@
 // The on-screen joystick and the run and crouch buttons belong to the touch
 // controller mode: shown while the player's Movement is in it, hidden on a
 // desktop (where keys and the mouse do their work). Sits on the HUD, which
-// stays active, so it can show them again when the mode changes.
+// stays active, so it can show them again when the mode changes. While the
+// player is out of the world (hidden in a hiding spot) they stay hidden, and
+// the check runs after every Update so that a hiding spot giving the controls
+// back on a desktop never shows them for a frame.
 #pragma once
 
 #include <vector>
@@ -18,7 +21,7 @@ public:
     std::vector<Handle<Entity>> controls;
 
     void start() override { apply(); }
-    void update() override { apply(); }
+    void lateUpdate() override { apply(); }
     void describe(FieldVisitor& v) override;
 
 private:

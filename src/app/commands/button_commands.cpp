@@ -15,6 +15,7 @@ namespace {
 const std::pair<const char*, const char*> kButtons[] = {
     {"use", "HUD/UseButton"},       {"pickup", "HUD/PickUpButton"}, {"drop", "HUD/DropButton"},
     {"interact", "HUD/InteractButton"}, {"hide", "HUD/HideButton"},
+    {"climb-up", "HUD/ClimbUpButton"}, {"climb-down", "HUD/ClimbDownButton"},
 };
 
 }  // namespace
@@ -25,7 +26,7 @@ void registerButtonCommands() {
         for (const auto& [word, p] : kButtons)
             if (l.args[0] == word) path = p;
         if (!path) {
-            r.fail(l, "press takes use, pickup, drop, interact or hide, not '" + l.args[0] + "'");
+            r.fail(l, "press takes use, pickup, drop, interact, hide, climb-up or climb-down, not '" + l.args[0] + "'");
             return true;
         }
         Entity* e = r.world().findPath(path);

@@ -1,0 +1,27 @@
+// The house volume: reports whether the player is inside now
+// (`CheckingPlayer`) and whether the player has ever come in
+// (`CheckingPlayerDonara`, raised on the first stay only; the second pursuer
+// clears it when it has run its errand). Leaving the house gives the player
+// the normal move speed back and sends the cat home.
+#pragma once
+
+#include "interfaces/player_controls.h"
+#include "platform/core/component.h"
+#include "platform/fields/field.h"
+
+namespace ah {
+
+class CheckingHouse : public Component {
+public:
+    Handle<IPlayerControls> _firstPersonController;
+    Handle<Entity> cat;
+    bool CheckingPlayer = false;
+    bool CheckingPlayerDonara = false;
+    bool Chek = false;
+
+    void describe(FieldVisitor& v) override;
+    void onTriggerStay(Collider& other) override;
+    void onTriggerExit(Collider& other) override;
+};
+
+}  // namespace ah
