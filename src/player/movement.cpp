@@ -79,6 +79,8 @@ void Movement::describe(FieldVisitor& v) {
     v.method("Inputed", *this, &Movement::Inputed);
     v.method("Output", *this, &Movement::Output);
     v.method("ButtonMobile", *this, &Movement::ButtonMobile);
+    v.method("SetMoveSpeed", *this, &Movement::SetMoveSpeed);
+    v.method("LookUpdate", *this, &Movement::LookUpdate);
 }
 
 void Movement::awake() {
