@@ -26,6 +26,7 @@
 #include "menus/register_menus.h"
 #include "player/register_player.h"
 #include "puzzles/register_puzzles.h"
+#include "quests/register_quests.h"
 #include "state/register_state.h"
 #include "text/register_text.h"
 
@@ -68,6 +69,7 @@ void registerAllComponents() {
     registerPlayerComponents(r);
     registerEnemyComponents(r);
     registerPuzzleComponents(r);
+    registerQuestComponents(r);
     registerMenuComponents(r);
     registerTextComponents(r);
 }

@@ -1,0 +1,84 @@
+#include "quests/look_at_quest.h"
+
+namespace ah {
+
+namespace {
+void show(const Handle<Entity>& h, bool on) {
+    h.with([on](Entity& e) { e.setActive(on); });
+}
+}  // namespace
+
+void LookAtQuest::describeLookAt(FieldVisitor& v, bool voiced) {
+    if (voiced) {
+        v.field("hintSystem", hintSystem);
+        v.field("_audio", _audio);
+    }
+    v.field("_player", _player);
+    v.field("_buttonEnter", _buttonEnter);
+    v.field("_textHint", _textHint);
+    v.field("_buttonStatus", _buttonStatus);
+    v.field("pickableLayerMask", pickableLayerMask);
+    if (voiced) v.field("_save", _save);
+    v.field("PlayerCamera", PlayerCamera);
+    v.field("MaxDistance", MaxDistance);
+    v.field("final", final);
+    v.field("doorhit", doorhit);
+    v.field("chek", chek);
+    v.field("chek1", chek1);
+    v.field("ChekHint", ChekHint);
+    v.field("ChekQuest", ChekQuest);
+}
+
+void LookAtQuest::update() {
+    look();
+    placingCheck();
+    // A member may have disabled itself in Pressed; it runs no further step.
+    if (!enabled()) return;
+    if (pressed() && ChekHint && hintAllowed()) startRoutine(*this, OpenHint());
+}
+
+void LookAtQuest::look() {
+    Entity* cam = PlayerCamera.get();
+    if (!cam) return;
+    RayHit rh;
+    if (!raycast(world(), cam->transform().position(), cam->transform().forward(), MaxDistance,
+                 static_cast<uint32_t>(pickableLayerMask), rh)) {
+        doorhit.reset();
+        ChekHint = false;
+        chek = false;
+        show(_buttonEnter, false);
+        return;
+    }
+    doorhit = rh.entity;
+    if (!rh.entity->compareTag(targetTag())) return;
+    chek = true;
+    show(_buttonEnter, true);
+    ButtonStatus::buttonStatus = true;
+    ChekHint = true;
+}
+
+bool LookAtQuest::lookingAtTarget() const {
+    const Entity* e = doorhit.get();
+    return e && e->compareTag(targetTag());
+}
+
+void LookAtQuest::clearPress() {
+    if (ButtonStatus* b = _buttonStatus.get()) b->chekQuest = false;
+    ButtonStatus::buttonStatus = false;
+    show(_buttonEnter, false);
+}
+
+void LookAtQuest::dropHeld() {
+    _player.with([](IPlayerHand& p) {
+        p.pickUp = false;
+        p.Drop();
+    });
+}
+
+Routine LookAtQuest::OpenHint() {
+    HintTarget t{ChekHint, ChekQuest, _textHint, _buttonStatus};
+    if (const HintLine* line = hintLine()) return voicedProximityHint(t, _audio, _save, *line);
+    return proximityHint(t);
+}
+
+}  // namespace ah

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace ah {
+class ComponentRegistry;
+void registerQuestComponents(ComponentRegistry& r);
+}  // namespace ah
