@@ -2,8 +2,6 @@
 
 #include "app/commands/commands.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -11,6 +9,7 @@
 #include <sstream>
 
 #include "interfaces/button_status.h"
+#include "platform/core/checked_read.h"
 #include "platform/core/log.h"
 #include "platform/services/analytics.h"
 #include "platform/store/key_value_store.h"
@@ -288,29 +287,12 @@ ScenarioRunner::ScenarioRunner(GameOptions options, std::ostream& out) : m_optio
 void ScenarioRunner::addCommand(const std::string& name, ScenarioCommandSpec spec) { commands()[name] = std::move(spec); }
 
 bool ScenarioRunner::parseFile(const std::filesystem::path& file) {
-    // Looked at before it is opened: a FIFO or a device would block the open
-    // or never end.
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) {
-        m_out << file.string() << ": cannot open scenario\n";
+    std::string text;
+    if (ReadResult read = readContentFile(file, kMaxFileBytes, text); !read) {
+        m_out << file.string() << ": cannot open scenario: the file " << read.error << "\n";
         return false;
     }
-    if (!S_ISREG(st.st_mode)) {
-        m_out << file.string() << ": not a scenario file (a directory or a special file)\n";
-        return false;
-    }
-    if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
-        m_out << file.string() << ": the scenario is larger than " << (kMaxFileBytes >> 20) << " MB\n";
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        m_out << file.string() << ": cannot open scenario\n";
-        return false;
-    }
-    std::stringstream s;
-    s << in.rdbuf();
-    return parse(s.str(), file.string());
+    return parse(text, file.string());
 }
 
 bool ScenarioRunner::parse(const std::string& text, const std::string& file) {

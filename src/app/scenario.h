@@ -78,7 +78,7 @@ public:
     bool parse(const std::string& text, const std::string& file);
     // Reads a scenario file: a regular file of at most kMaxFileBytes.
     bool parseFile(const std::filesystem::path& file);
-    static constexpr size_t kMaxFileBytes = 4 << 20;
+    static constexpr size_t kMaxFileBytes = 4u << 20;
     // Runs the parsed scenario. Returns true when every expectation held.
     bool run();
 

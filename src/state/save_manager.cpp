@@ -1,5 +1,6 @@
 #include "state/save_manager.h"
 
+#include "platform/core/checked_read.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/store/store_system.h"
@@ -42,9 +43,14 @@ std::string SaveManager::ToJson() {
 }
 
 bool SaveManager::FromJson(const std::string& text) {
-    Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        log::warn("save record: stored text does not parse; keeping the current values: ", text);
+    // The record is flat; a few levels leave room for lists in later versions.
+    constexpr int kMaxDepth = 16;
+    Json parsed;
+    std::string why;
+    if (!parseContentJson(text, parsed, why, kMaxDepth) || !parsed.is_object()) {
+        constexpr size_t kShown = 200;
+        log::warn("save record: stored text does not parse (", why.empty() ? "not an object" : why,
+                  "); keeping the current values: ", text.substr(0, kShown), text.size() > kShown ? "..." : "");
         return false;
     }
     struct Reader final : FieldVisitor {

@@ -1,14 +1,32 @@
 #include "platform/anim/anim_controller.h"
+#include "platform/core/checked_read.h"
 
 #include "platform/model/model_data.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 namespace ah {
+
+namespace {
+using Json = nlohmann::json;
+// Numbers a float field can hold: JSON numbers reach 1.8e308, and a
+// conversion of one past the float range is undefined.
+bool isFloat(const Json& j) {
+    return j.is_number() && std::fabs(j.get<double>()) <= std::numeric_limits<float>::max();
+}
+bool isInt(const Json& j) {
+    if (!j.is_number()) return false;
+    double d = j.get<double>();
+    return d == std::floor(d) && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max();
+}
+}  // namespace
+
 
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
@@ -112,7 +130,7 @@ struct Parser {
     static bool readVec3(const Json& j, Vec3& out) {
         if (!j.is_array() || j.size() != 3) return false;
         for (auto& v : j)
-            if (!v.is_number()) return false;
+            if (!isFloat(v)) return false;
         out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
         return true;
     }
@@ -139,7 +157,7 @@ struct Parser {
             if (spec.is_object() && spec.contains("default")) {
                 const Json& d = spec["default"];
                 bool ok = (p.type == AnimParamType::Bool && d.is_boolean()) ||
-                          ((p.type == AnimParamType::Float || p.type == AnimParamType::Int) && d.is_number());
+                          (p.type == AnimParamType::Float && isFloat(d)) || (p.type == AnimParamType::Int && isInt(d));
                 if (!ok) fault("parameter '" + name + "'", "default does not match its type; using 0/false");
                 else if (p.type == AnimParamType::Bool) p.defaultBool = d.get<bool>();
                 else if (p.type == AnimParamType::Float) p.defaultFloat = d.get<float>();
@@ -167,7 +185,7 @@ struct Parser {
         for (size_t i = 0; i < j.size(); ++i) {
             const Json& k = j[i];
             Vec3 v;
-            if (!k.is_array() || k.size() != 2 || !k[0].is_number() || k[0].get<float>() < 0 || !readVec3(k[1], v)) {
+            if (!k.is_array() || k.size() != 2 || !isFloat(k[0]) || k[0].get<float>() < 0 || !readVec3(k[1], v)) {
                 fault(where + " key " + std::to_string(i), "expected [time >= 0, [x, y, z]]; key left out");
                 continue;
             }
@@ -228,7 +246,7 @@ struct Parser {
         for (size_t ei = 0; events.is_array() && ei < events.size(); ++ei) {
             const Json& e = events[ei];
             std::string ew = where + " event " + std::to_string(ei);
-            if (!e.is_object() || !e.contains("time") || !e["time"].is_number() || e["time"].get<float>() < 0 ||
+            if (!e.is_object() || !e.contains("time") || !isFloat(e["time"]) || e["time"].get<float>() < 0 ||
                 !e.contains("function") || !e["function"].is_string() || e["function"].get<std::string>().empty()) {
                 fault(ew, "expected {\"time\": seconds >= 0, \"function\": \"Name\"}; left out");
                 continue;
@@ -257,7 +275,7 @@ struct Parser {
                          [](const AnimEvent& a, const AnimEvent& b) { return a.time < b.time; });
         clip.length = longest;
         if (j.contains("length")) {
-            if (!j["length"].is_number() || j["length"].get<float>() < 0)
+            if (!isFloat(j["length"]) || j["length"].get<float>() < 0)
                 fault(where, "\"length\" must be seconds >= 0; using the last key");
             else clip.length = j["length"].get<float>();
         }
@@ -290,7 +308,7 @@ struct Parser {
                 else st.clip = it->second;
             }
             if (s.contains("speed")) {
-                if (!s["speed"].is_number() || s["speed"].get<float>() < 0) fault(where, "\"speed\" must be >= 0; using 1");
+                if (!isFloat(s["speed"]) || s["speed"].get<float>() < 0) fault(where, "\"speed\" must be >= 0; using 1");
                 else st.speed = s["speed"].get<float>();
             }
             c.states.push_back(std::move(st));
@@ -398,12 +416,12 @@ struct Parser {
             }
             if (!ok) continue;
             if (t.contains("duration")) {
-                if (!t["duration"].is_number() || t["duration"].get<float>() < 0)
+                if (!isFloat(t["duration"]) || t["duration"].get<float>() < 0)
                     fault(where, "\"duration\" must be seconds >= 0; using 0");
                 else tr.duration = t["duration"].get<float>();
             }
             if (t.contains("exitTime") && !t["exitTime"].is_null()) {
-                if (!t["exitTime"].is_number() || t["exitTime"].get<float>() < 0)
+                if (!isFloat(t["exitTime"]) || t["exitTime"].get<float>() < 0)
                     fault(where, "\"exitTime\" must be a fraction >= 0; no exit time");
                 else if (tr.from == AnimTransition::kAnyState)
                     fault(where, "an \"any\" transition has no source clip for an exit time; ignored");
@@ -506,13 +524,14 @@ std::shared_ptr<const AnimController> loadAnimControllerFile(const std::string& 
     if (it == cache.end() || it->second.stamp != stamp) {
         CachedFile entry;
         entry.stamp = stamp;
-        std::ifstream in(path);
-        try {
-            Json j = Json::parse(in);
+        std::string text, why;
+        Json j;
+        if (ReadResult read = readContentFile(path, content_limits::kControllerBytes, text); !read)
+            entry.errors.push_back(file + ": the controller file " + read.error + " (" + path.string() + ")");
+        else if (!parseContentJson(text, j, why))
+            entry.errors.push_back(file + ": " + why);
+        else
             entry.controller = parseAnimController(j, file, entry.errors);
-        } catch (const Json::parse_error& e) {
-            entry.errors.push_back(file + ": not valid JSON: " + e.what());
-        }
         it = cache.insert_or_assign(path, std::move(entry)).first;
     }
     errors.insert(errors.end(), it->second.errors.begin(), it->second.errors.end());

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/anim/animation_system.h"
+#include "platform/core/checked_read.h"
 #include "platform/core/log.h"
 #include "platform/core/pose_target.h"
 #include "platform/fields/field.h"
@@ -37,8 +38,13 @@ public:
             return true;
         }
         if (v.is_string()) {
-            Json parsed = Json::parse(v.get<std::string>(), nullptr, false);
-            if (!parsed.is_discarded() && (parsed.is_object() || parsed.is_null())) {
+            Json parsed;
+            std::string why;
+            if (!parseContentJson(v.get<std::string>(), parsed, why)) {
+                err = "the controller text: " + why;
+                return false;
+            }
+            if (parsed.is_object() || parsed.is_null()) {
                 m_ref = std::move(parsed);
                 return true;
             }

@@ -9,6 +9,7 @@
 
 #include "platform/audio/voice_backend.h"
 #include "platform/audio/wav.h"
+#include "platform/core/checked_read.h"
 #include "platform/core/log.h"
 
 namespace ah {
@@ -18,12 +19,18 @@ using audio::VoiceState;
 
 namespace {
 
+// Why the last read of readLocalFile failed (main thread only, as loading is).
+std::string& lastReadError() {
+    static std::string e;
+    return e;
+}
+
 std::optional<std::vector<uint8_t>> readLocalFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+    std::string text;
+    ReadResult read = readContentFile(path, content_limits::kSoundBytes, text);
+    lastReadError() = read.error;
+    if (!read) return std::nullopt;
+    return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 constexpr float kPointMinDistance = 1.0f;
@@ -49,6 +56,7 @@ float audioRms(std::span<const int16_t> samples) {
 }
 
 struct AudioWorld::Impl {
+    bool localReader = false;  // config.readFile is readLocalFile
     struct Clip {
         uint32_t generation = 1;
         bool alive = false;
@@ -201,7 +209,10 @@ AudioWorld::AudioWorld(const AudioConfig& config) : m_impl(std::make_unique<Impl
     Impl& w = *m_impl;
     w.config = config;
     w.config.oneShotVoices = std::clamp(config.oneShotVoices, 1, 256);
-    if (!w.config.readFile) w.config.readFile = readLocalFile;
+    if (!w.config.readFile) {
+        w.config.readFile = readLocalFile;
+        w.localReader = true;
+    }
     if (config.backend != AudioBackend::Null)
         w.backend = audio::makeOpenAlBackend(config.backend, config.loopbackSampleRate);
     if (!w.backend) w.backend = audio::makeNullBackend();
@@ -223,7 +234,8 @@ AudioClipHandle AudioWorld::loadClip(const std::string& path) {
     AudioClipHandle h;
     std::optional<std::vector<uint8_t>> bytes = w.config.readFile(path);
     if (!bytes) {
-        log::error("audio: cannot read sound file ", path, "; using silence");
+        const std::string why = w.localReader ? lastReadError() : std::string();
+        log::error("audio: cannot read sound file ", path, why.empty() ? "" : " (it " + why + ")", "; using silence");
         h = w.addClip(path, 0.0, 0);
     } else {
         audio::PcmData pcm;

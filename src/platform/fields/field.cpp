@@ -1,6 +1,7 @@
 #include "platform/fields/field.h"
 
 #include <cmath>
+#include <limits>
 
 #include "platform/core/component_registry.h"
 #include "platform/core/log.h"
@@ -26,6 +27,13 @@ bool number(const Json& j, double& out, std::string& err) {
     err = "expected a number, found " + j.dump();
     return false;
 }
+// A number a float holds (a conversion from past its range is undefined).
+bool floatNumber(const Json& j, double& out, std::string& err) {
+    if (!number(j, out, err)) return false;
+    if (std::fabs(out) <= std::numeric_limits<float>::max()) return true;
+    err = "out of range for a float: " + j.dump();
+    return false;
+}
 bool floats(const Json& j, size_t n, float* out, std::string& err) {
     if (!j.is_array() || j.size() != n) {
         err = "expected an array of " + std::to_string(n) + " numbers, found " + j.dump();
@@ -33,7 +41,7 @@ bool floats(const Json& j, size_t n, float* out, std::string& err) {
     }
     for (size_t i = 0; i < n; ++i) {
         double d;
-        if (!number(j[i], d, err)) return false;
+        if (!floatNumber(j[i], d, err)) return false;
         out[i] = static_cast<float>(d);
     }
     return true;
@@ -60,12 +68,16 @@ bool fromJson(const Json& j, int& out, std::string& err) {
         err = "expected an integer, found " + j.dump();
         return false;
     }
+    if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) {
+        err = "out of range for an integer: " + j.dump();
+        return false;
+    }
     out = static_cast<int>(d);
     return true;
 }
 bool fromJson(const Json& j, float& out, std::string& err) {
     double d;
-    if (!number(j, d, err)) return false;
+    if (!floatNumber(j, d, err)) return false;
     out = static_cast<float>(d);
     return true;
 }

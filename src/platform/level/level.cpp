@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/core/checked_read.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/log.h"
 
@@ -30,6 +31,11 @@ std::string LevelError::format() const {
 namespace {
 
 constexpr int kMaxPrefabDepth = 16;
+// Objects in one level once its prefabs are placed (the school has about
+// 3,200), and objects inside each other: bounds that stop a file that fans
+// out or nests without end long before it costs much time or stack.
+constexpr size_t kMaxObjects = 100000;
+constexpr int kMaxObjectNesting = 128;
 
 std::map<std::string, LevelSectionHandler>& sectionHandlers() {
     static std::map<std::string, LevelSectionHandler> h;
@@ -63,33 +69,12 @@ const std::set<std::string> kOverridableObjectKeys = {"active", "tag", "layer", 
                                                       "scale"};
 
 bool readJsonFile(const fs::path& file, Json& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open file";
+    std::string text;
+    if (ReadResult read = readContentFile(file, content_limits::kLevelBytes, text); !read) {
+        error = read.status == ReadStatus::Missing ? "cannot open file: not found" : "cannot open file: " + read.error;
         return false;
     }
-    std::stringstream buf;
-    buf << in.rdbuf();
-    std::string text = buf.str();
-    try {
-        out = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
-        // Turn the byte offset into a line and column.
-        size_t pos = std::min<size_t>(e.byte, text.size());
-        int line = 1, col = 1;
-        for (size_t i = 0; i + 1 < pos; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        error = "JSON syntax error at line " + std::to_string(line) + ", column " + std::to_string(col) + ": " +
-                e.what();
-        return false;
-    }
-    return true;
+    return parseContentJson(text, out, error, content_limits::kJsonDepth, /*comments=*/true);
 }
 
 // Rewrites "@./x" strings in `j` as paths under `base`.
@@ -107,6 +92,8 @@ void rebaseRefs(Json& j, const std::string& base) {
 
 struct Expander {
     std::vector<LevelError>& errors;
+    size_t objects = 0;
+    int nesting = 0;
 
     void error(const std::string& file, const std::string& path, const std::string& msg,
                const std::string& comp = {}, const std::string& field = {}) {
@@ -176,6 +163,19 @@ struct Expander {
     bool expand(Json& spec, const fs::path& file, const std::string& parentPath, int depth) {
         if (!spec.is_object()) {
             error(file.string(), parentPath, "an object must be a JSON object");
+            return false;
+        }
+        if (++objects > kMaxObjects) {
+            error(file.string(), parentPath,
+                  "the level places more than " + std::to_string(kMaxObjects) + " objects (prefabs that fan out?)");
+            return false;
+        }
+        struct Nest {
+            int& n;
+            ~Nest() { --n; }
+        } nest{++nesting};
+        if (nesting > kMaxObjectNesting) {
+            error(file.string(), parentPath, "objects nest deeper than " + std::to_string(kMaxObjectNesting) + " levels");
             return false;
         }
         if (spec.contains("prefab")) {

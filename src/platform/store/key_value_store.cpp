@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/checked_read.h"
 #include "platform/core/log.h"
 
 namespace ah {
@@ -26,6 +27,7 @@ using nlohmann::json;
 
 // Bump when the layout changes; a file of another version is set aside.
 constexpr int kFormatVersion = 1;
+constexpr int kMaxDepth = 16;
 constexpr const char* kStartEmpty = "starting from defaults";
 
 std::string errnoText(int err) { return std::strerror(err); }
@@ -184,48 +186,19 @@ void KeyValueStore::deleteAll() {
 }
 
 void KeyValueStore::load() {
-    const int fd = ::open(m_file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        // No file (or no directory yet) is a fresh installation.
-        if (errno == ENOENT || errno == ENOTDIR) return;
-        setAside("cannot open: " + errnoText(errno), kStartEmpty);
-        return;
-    }
     std::string text;
-    struct stat st {};
-    bool readOk = ::fstat(fd, &st) == 0;
-    int readErr = readOk ? 0 : errno;
-    if (readOk && !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        setAside("not a regular file", kStartEmpty);
+    ReadResult read = readContentFile(m_file, content_limits::kStoreBytes, text);
+    // No file (or no directory yet) is a fresh installation.
+    if (read.status == ReadStatus::Missing) return;
+    if (!read) {
+        setAside(read.error, kStartEmpty);
         return;
     }
-    if (readOk) {
-        text.reserve(static_cast<size_t>(st.st_size));
-        char buf[1 << 16];
-        for (;;) {
-            ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                readOk = false;
-                readErr = errno;
-                break;
-            }
-            if (n == 0) break;
-            text.append(buf, static_cast<size_t>(n));
-        }
-    }
-    ::close(fd);
-    if (!readOk) {
-        setAside("cannot read: " + errnoText(readErr), kStartEmpty);
-        return;
-    }
-
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        setAside(e.what(), kStartEmpty);
+    std::string why;
+    // The store's own shape nests three deep; anything far deeper is not ours.
+    if (!parseContentJson(text, doc, why, kMaxDepth)) {
+        setAside(why, kStartEmpty);
         return;
     }
     if (!doc.is_object()) {

@@ -1,0 +1,132 @@
+#include "platform/core/checked_read.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace ah {
+
+namespace {
+
+std::string megabytes(size_t bytes) {
+    if (bytes >= (1u << 20)) return std::to_string(bytes >> 20) + " MB";
+    return std::to_string(bytes) + " bytes";
+}
+
+ReadResult fail(ReadStatus s, std::string e) { return {s, std::move(e)}; }
+
+std::string lineColumn(std::string_view text, size_t byte) {
+    size_t pos = std::min(byte, text.size());
+    int line = 1, col = 1;
+    for (size_t i = 0; i + 1 < pos; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+}  // namespace
+
+ReadResult readContentFile(const std::filesystem::path& file, size_t maxBytes, std::string& out) {
+    out.clear();
+    // O_NONBLOCK: opening a FIFO without a writer returns at once instead of
+    // waiting; the type is then checked on the open descriptor, so nothing can
+    // be swapped in between.
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        int e = errno;
+        if (e == ENOENT || e == ENOTDIR) return fail(ReadStatus::Missing, "not found");
+        if (e == ENXIO) return fail(ReadStatus::NotRegular, "is not a regular file (a socket or a device)");
+        return fail(ReadStatus::Unreadable, std::string("cannot be read: ") + std::strerror(e));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        int e = errno;
+        ::close(fd);
+        return fail(ReadStatus::Unreadable, std::string("cannot be read: ") + std::strerror(e));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(ReadStatus::NotRegular, S_ISDIR(st.st_mode)
+                                                ? "is a directory, not a file"
+                                                : "is not a regular file (a FIFO, a device or a socket)");
+    }
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return fail(ReadStatus::TooLarge, "is larger than " + megabytes(maxBytes));
+    }
+    out.reserve(static_cast<size_t>(st.st_size));
+    char buf[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int e = errno;
+            ::close(fd);
+            out.clear();
+            return fail(ReadStatus::Unreadable, std::string("cannot be read: ") + std::strerror(e));
+        }
+        if (n == 0) break;
+        if (out.size() + static_cast<size_t>(n) > maxBytes) {
+            ::close(fd);
+            out.clear();
+            return fail(ReadStatus::TooLarge, "is larger than " + megabytes(maxBytes));
+        }
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return {};
+}
+
+int jsonNestingDepth(std::string_view text, bool comments, int stopAbove) {
+    int depth = 0, deepest = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+        } else if (comments && c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            while (i < text.size() && text[i] != '\n') ++i;
+        } else if (comments && c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            size_t end = text.find("*/", i + 2);
+            i = end == std::string_view::npos ? text.size() : end + 1;
+        } else if (c == '[' || c == '{') {
+            if (++depth > deepest) {
+                deepest = depth;
+                if (deepest > stopAbove) return deepest;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+bool parseContentJson(std::string_view text, nlohmann::json& out, std::string& error, int maxDepth, bool comments) {
+    if (jsonNestingDepth(text, comments, maxDepth) > maxDepth) {
+        error = "nested deeper than " + std::to_string(maxDepth) + " levels";
+        return false;
+    }
+    try {
+        out = nlohmann::json::parse(text, nullptr, true, comments);
+        return true;
+    } catch (const nlohmann::json::parse_error& e) {
+        error = "not valid JSON: syntax error at " + lineColumn(text, e.byte) + ": " + e.what();
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double ("1e400") and the like.
+        error = std::string("not valid JSON: ") + e.what();
+    } catch (const std::exception& e) {
+        error = std::string("not valid JSON: ") + e.what();
+    }
+    out = nullptr;
+    return false;
+}
+
+}  // namespace ah
