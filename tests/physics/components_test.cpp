@@ -463,5 +463,52 @@ TEST_F(PhysicsScene, ALevelFileBuildsCollidersAndBodiesByName) {
     EXPECT_TRUE(cc->isGrounded());
 }
 
+// A rag doll's bones are nested objects, each with its own body: released,
+// the limb stays on the torso's shoulder while both fall, and each entity
+// shows its own body's pose (the parent's write-back does not drag the child
+// off). Without the joint the limb falls free.
+TEST_F(PhysicsScene, JointsHoldANestedRagDollTogetherUntilDisabled) {
+    floor();
+    Entity& torso = box("Torso", {0, 3, 0}, {0.5f, 0.8f, 0.3f});
+    auto& torsoBody = torso.addComponent<Rigidbody>();
+    torsoBody.isKinematic = true;
+    Entity& arm = world.createEntity("Arm", &torso);
+    arm.transform().setLocalPosition({0.4f, 0.35f, 0});  // the shoulder
+    auto& sleeve = arm.addComponent<CapsuleCollider>();
+    sleeve.radius = 0.08f;
+    sleeve.height = 0.75f;
+    sleeve.center = {0, -0.35f, 0};
+    auto& armBody = arm.addComponent<Rigidbody>();
+    armBody.isKinematic = true;
+    auto& joint = arm.addComponent<Joint>();
+    joint.connectedBody = &torsoBody;
+    joint.type = "cone";
+    joint.axis = {0, -1, 0};
+    joint.swingLimit = 80;
+    world.runFrames(10);
+    ASSERT_TRUE(joint.serverId().valid());
+    EXPECT_NEAR(torso.transform().position().y, 3, 1e-4f) << "kinematic bones hold still";
+
+    torsoBody.isKinematic = false;
+    armBody.isKinematic = false;
+    armBody.angularVelocity = {0, 0, 6};
+    const Vec3 shoulderInTorso{0.4f, 0.35f, 0};
+    for (int i = 0; i < 150; ++i) {
+        world.runFrames(1);
+        const Vec3 onTorso = torso.transform().transformPoint(shoulderInTorso);
+        ASSERT_NEAR(distance(arm.transform().position(), onTorso), 0, 0.05f) << "frame " << i;
+    }
+    EXPECT_LT(torso.transform().position().y, 0.6f) << "the torso lies on the floor";
+    EXPECT_GT(torso.transform().position().y, 0.1f);
+    const Vec3 lying = arm.transform().position();
+
+    joint.setEnabled(false);
+    EXPECT_FALSE(joint.serverId().valid());
+    torsoBody.isKinematic = true;
+    armBody.velocity = {3, 0, 0};
+    world.runFrames(30);
+    EXPECT_GT(distance(arm.transform().position(), lying), 0.5f) << "let go, the limb moves off alone";
+}
+
 }  // namespace
 }  // namespace ah

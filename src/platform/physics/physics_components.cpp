@@ -237,6 +237,45 @@ void Rigidbody::onDestroy() {
     if (m_system) m_system->removeBody(*this);
 }
 
+// --- Joint ------------------------------------------------------------------------------
+
+namespace {
+bool knownJointType(const std::string& t) { return t == "ball" || t == "hinge" || t == "cone" || t == "fixed"; }
+}  // namespace
+
+Joint::~Joint() {
+    if (m_system) m_system->removeJoint(*this);
+}
+
+void Joint::describe(FieldVisitor& v) {
+    v.field("type", type);
+    v.field("connectedBody", connectedBody);
+    v.field("anchor", anchor);
+    v.field("axis", axis);
+    v.field("lowerLimit", lowerLimit);
+    v.field("upperLimit", upperLimit);
+    v.field("swingLimit", swingLimit);
+    v.field("twistLimit", twistLimit);
+    v.field("enableCollision", enableCollision);
+}
+
+void Joint::onEnable() { physics(world()).addJoint(*this); }
+
+void Joint::onDisable() {
+    if (m_system) m_system->removeJoint(*this);
+}
+
+void Joint::onDestroy() {
+    if (m_system) m_system->removeJoint(*this);
+}
+
+void Joint::checkLevel(std::vector<std::string>& faults) const {
+    if (!knownJointType(type)) faults.push_back("Joint type '" + type + "' is unknown (ball, hinge, cone, fixed)");
+    if (!entity().getComponent<Rigidbody>()) faults.push_back("Joint needs a Rigidbody on its own object");
+    if (const Rigidbody* b = connectedBody.get(); b && &b->entity() == &entity())
+        faults.push_back("Joint connectedBody is its own object's Rigidbody");
+}
+
 // --- CharacterController -------------------------------------------------------------------
 
 CharacterController::CharacterController() {

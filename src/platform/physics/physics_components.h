@@ -50,6 +50,7 @@ namespace ah {
 class Collider;
 class Rigidbody;
 class CharacterController;
+class Joint;
 
 // The closest hit of a ray cast. The pointers stay valid until the end of the
 // frame (destruction is deferred); keep a Handle to hold on to them longer.
@@ -95,6 +96,8 @@ public:
     void addBody(Rigidbody& b);
     void removeBody(Rigidbody& b);
     void controllerIgnores(CharacterController& cc, Collider& other, bool ignore);
+    void addJoint(Joint& j);
+    void removeJoint(Joint& j);
     // The collider's current transform is what the server has (after Move).
     void markSeen(Collider& c);
 
@@ -110,6 +113,7 @@ private:
     void unwatch(Collider& c);
     void syncState();
     void writeBack();
+    void buildJoints();
     void deliver(TriggerEventType type, Collider& self, Collider& other);
     RayHit toRayHit(const RaycastHit& h) const;
     Rigidbody* owningBody(const Collider& c) const;
@@ -131,8 +135,10 @@ private:
     std::vector<Collider*> m_bySlot;     // server collider slot -> component
     std::vector<Rigidbody*> m_bodyBySlot;
     std::vector<CharacterController*> m_controllers;
+    std::vector<Joint*> m_joints;  // enabled on active entities
     std::vector<TriggerEvent> m_events;  // the last step's, delivered in physicsCallbacks
     std::vector<RaycastHit> m_hits;
+    std::vector<BodyPoseUpdate> m_writeOrder;  // writeBack's scratch
     uint64_t m_syncedVersion = 0;  // Transform::latestVersion() at the last full sync
 };
 
@@ -310,6 +316,42 @@ private:
     bool m_appliedGravity = true;
     Vec3 m_appliedVelocity;
     Vec3 m_appliedAngular;
+};
+
+// --- joints -----------------------------------------------------------------------
+
+// Joins this entity's Rigidbody to `connectedBody` (to the world when empty):
+// the bones of a rag doll, a hanging sign. The joint is built at the first
+// step at which both bodies exist, from their poses then; `anchor` and
+// `axis` are in this entity's frame and read at that moment. A body that is
+// rebuilt takes its joints along and they are built again at the next step.
+// Disabling the component (or deactivating its entity) removes the joint.
+class Joint : public Component, public LevelCheckable {
+public:
+    std::string type = "ball";  // "ball", "hinge", "cone" (swing and twist) or "fixed"
+    Handle<Rigidbody> connectedBody;
+    Vec3 anchor;          // the shared point, in this entity's frame (scene units)
+    Vec3 axis{1, 0, 0};   // hinge axis, or the cone's axis, in this entity's frame
+    float lowerLimit = -45;  // hinge: degrees of this body's turn about the axis; lower > upper: free
+    float upperLimit = 45;
+    float swingLimit = 45;   // cone: half-angle of the swing, degrees
+    float twistLimit = 30;   // cone: twist either way, degrees
+    bool enableCollision = false;  // whether the joined bodies still collide with each other
+
+    ~Joint() override;
+    void describe(FieldVisitor& v) override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+    void checkLevel(std::vector<std::string>& faults) const override;
+
+    // Empty until built (and again while one of its bodies is missing).
+    JointId serverId() const { return m_id; }
+
+private:
+    friend class PhysicsSystem;
+    PhysicsSystem* m_system = nullptr;
+    JointId m_id;
 };
 
 // --- character controller -----------------------------------------------------

@@ -82,6 +82,10 @@ PhysicsSystem::~PhysicsSystem() {
         b->m_id = {};
         b->m_attached.clear();
     }
+    for (Joint* j : m_joints) {
+        j->m_system = nullptr;
+        j->m_id = {};
+    }
 }
 
 // --- registration ----------------------------------------------------------------
@@ -142,6 +146,49 @@ void PhysicsSystem::markSubtreePending(Entity& e) {
             m_pending.push_back(c);
         }
     for (Entity* child : e.children()) markSubtreePending(*child);
+}
+
+void PhysicsSystem::addJoint(Joint& j) {
+    if (j.m_system == this) return;
+    j.m_system = this;
+    m_joints.push_back(&j);
+}
+
+void PhysicsSystem::removeJoint(Joint& j) {
+    if (j.m_id.valid() && m_server.isValid(j.m_id)) m_server.destroyJoint(j.m_id);
+    j.m_id = {};
+    eraseValue(m_joints, &j);
+    j.m_system = nullptr;
+}
+
+// Joints wait for both their bodies; a rebuilt body took its joints along
+// (the server destroys them with it), so they are built again here.
+void PhysicsSystem::buildJoints() {
+    for (Joint* j : m_joints) {
+        if (j->m_id.valid() && m_server.isValid(j->m_id)) continue;
+        j->m_id = {};
+        Rigidbody* a = j->entity().getComponent<Rigidbody>();
+        if (!a || !a->m_id.valid()) continue;
+        JointDesc d;
+        if (Rigidbody* b = j->connectedBody.get()) {
+            if (!b->m_id.valid() || b == a) continue;
+            d.bodyB = b->m_id;
+        }
+        d.bodyA = a->m_id;
+        const Transform& t = j->transform();
+        d.anchor = t.transformPoint(j->anchor);
+        d.axis = t.rotation() * j->axis;
+        if (j->type == "hinge") d.type = JointType::Hinge;
+        else if (j->type == "cone") d.type = JointType::ConeTwist;
+        else if (j->type == "fixed") d.type = JointType::Fixed;
+        else d.type = JointType::Ball;
+        d.lowerDegrees = j->lowerLimit;
+        d.upperDegrees = j->upperLimit;
+        d.swingDegrees = j->swingLimit;
+        d.twistDegrees = j->twistLimit;
+        d.collideConnected = j->enableCollision;
+        j->m_id = m_server.createJoint(d);
+    }
 }
 
 void PhysicsSystem::colliderSwitched(Collider& c, bool on) {
@@ -440,7 +487,21 @@ void PhysicsSystem::syncState() {
 }
 
 void PhysicsSystem::writeBack() {
-    for (const BodyPoseUpdate& u : m_server.poseUpdates()) {
+    // Parents first: writing a body's pose moves the bodies below it (the
+    // bones of a rag doll), whose own poses are written after.
+    auto updates = m_server.poseUpdates();
+    m_writeOrder.assign(updates.begin(), updates.end());
+    if (m_writeOrder.size() > 1) {
+        auto depth = [this](const BodyPoseUpdate& u) {
+            int d = 0;
+            if (Rigidbody* b = rigidbodyFor(u.body))
+                for (const Entity* e = b->entity().parent(); e; e = e->parent()) ++d;
+            return d;
+        };
+        std::stable_sort(m_writeOrder.begin(), m_writeOrder.end(),
+                         [&](const BodyPoseUpdate& x, const BodyPoseUpdate& y) { return depth(x) < depth(y); });
+    }
+    for (const BodyPoseUpdate& u : m_writeOrder) {
         Rigidbody* b = rigidbodyFor(u.body);
         // A body destroyed this frame no longer moves its entity.
         if (!b || b->destroyed()) continue;
@@ -460,6 +521,7 @@ void PhysicsSystem::writeBack() {
 void PhysicsSystem::physicsStep(float) {
     syncTransforms();
     syncState();
+    buildJoints();
     m_server.step();
     writeBack();
     auto events = m_server.triggerEvents();

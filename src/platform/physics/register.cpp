@@ -14,6 +14,7 @@ void registerPhysicsComponents(ComponentRegistry& registry) {
     registry.add<Rigidbody>("Rigidbody");
     registry.add<CharacterController>("CharacterController");
     registry.add<TriggerEvents>("TriggerEvents");
+    registry.add<Joint>("Joint");
 }
 
 }  // namespace ah
