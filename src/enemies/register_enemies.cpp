@@ -5,6 +5,8 @@ namespace ah {
 void registerEnemyComponents(ComponentRegistry& r) {
     registerHuntComponents(r);
     registerDeathComponents(r);
+    registerSprayComponents(r);
+    registerTrapComponents(r);
 }
 
 }  // namespace ah

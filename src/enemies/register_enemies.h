@@ -6,4 +6,7 @@ class ComponentRegistry;
 void registerEnemyComponents(ComponentRegistry& r);
 void registerHuntComponents(ComponentRegistry& r);
 void registerDeathComponents(ComponentRegistry& r);
+// The stun spray and the rag doll; the traps.
+void registerSprayComponents(ComponentRegistry& r);
+void registerTrapComponents(ComponentRegistry& r);
 }  // namespace ah

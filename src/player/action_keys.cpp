@@ -10,6 +10,9 @@ void ActionKeys::update() {
         {Key::E, &use},   {Key::F, &pickUp},        {Key::G, &drop},
         {Key::Q, &interact}, {Key::H, &hide},        {Key::Space, &climbUp},
         {Key::Space, &climbDown},
+        // The spray before its refill: a refill press shows the spray button, which
+        // must not take the same press.
+        {Key::X, &spray}, {Key::X, &refill},
     };
     for (const auto& [key, button] : bindings) {
         if (!in.getKeyDown(key)) continue;
@@ -26,6 +29,8 @@ void ActionKeys::describe(FieldVisitor& v) {
     v.field("hide", hide);
     v.field("climbUp", climbUp);
     v.field("climbDown", climbDown);
+    v.field("spray", spray);
+    v.field("refill", refill);
 }
 
 }  // namespace ah

@@ -4,6 +4,7 @@
 // button means the action is not on offer).
 //   E use, F pick up, G drop, Q interact, H hide, Space climb (the ladder's
 //   up or down button, whichever shows)
+//   X the spray (or its refill)
 // (the gamepad's A, X, left shoulder, Y and right shoulder arrive as these keys).
 #pragma once
 
@@ -22,6 +23,8 @@ public:
     Handle<UiButton> hide;
     Handle<UiButton> climbUp;
     Handle<UiButton> climbDown;
+    Handle<UiButton> spray;   // one key for both: only one of them shows at a time
+    Handle<UiButton> refill;
 
     void update() override;
     void describe(FieldVisitor& v) override;

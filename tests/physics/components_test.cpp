@@ -482,7 +482,7 @@ TEST_F(PhysicsScene, JointsHoldANestedRagDollTogetherUntilDisabled) {
     armBody.isKinematic = true;
     auto& joint = arm.addComponent<Joint>();
     joint.connectedBody = &torsoBody;
-    joint.type = "cone";
+    joint.kind = "cone";
     joint.axis = {0, -1, 0};
     joint.swingLimit = 80;
     world.runFrames(10);

@@ -1,4 +1,4 @@
-// press use|pickup|drop|interact|hide: clicks the HUD button as a finger
+// press use|pickup|drop|interact|hide|climb-up|climb-down|spray|refill: clicks the HUD button as a finger
 // would, running its authored calls (the ButtonStatus handler). A button that
 // is hidden cannot be clicked, so pressing it fails the line.
 #include <string>
@@ -16,6 +16,7 @@ const std::pair<const char*, const char*> kButtons[] = {
     {"use", "HUD/UseButton"},       {"pickup", "HUD/PickUpButton"}, {"drop", "HUD/DropButton"},
     {"interact", "HUD/InteractButton"}, {"hide", "HUD/HideButton"},
     {"climb-up", "HUD/ClimbUpButton"}, {"climb-down", "HUD/ClimbDownButton"},
+    {"spray", "HUD/SprayButton"}, {"refill", "HUD/RefillButton"},
 };
 
 }  // namespace
@@ -26,7 +27,8 @@ void registerButtonCommands() {
         for (const auto& [word, p] : kButtons)
             if (l.args[0] == word) path = p;
         if (!path) {
-            r.fail(l, "press takes use, pickup, drop, interact, hide, climb-up or climb-down, not '" + l.args[0] + "'");
+            r.fail(l, "press takes use, pickup, drop, interact, hide, climb-up, climb-down, spray or refill, not '" +
+                          l.args[0] + "'");
             return true;
         }
         Entity* e = r.world().findPath(path);

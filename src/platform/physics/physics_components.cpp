@@ -248,7 +248,7 @@ Joint::~Joint() {
 }
 
 void Joint::describe(FieldVisitor& v) {
-    v.field("type", type);
+    v.field("kind", kind);
     v.field("connectedBody", connectedBody);
     v.field("anchor", anchor);
     v.field("axis", axis);
@@ -270,7 +270,7 @@ void Joint::onDestroy() {
 }
 
 void Joint::checkLevel(std::vector<std::string>& faults) const {
-    if (!knownJointType(type)) faults.push_back("Joint type '" + type + "' is unknown (ball, hinge, cone, fixed)");
+    if (!knownJointType(kind)) faults.push_back("Joint kind '" + kind + "' is unknown (ball, hinge, cone, fixed)");
     if (!entity().getComponent<Rigidbody>()) faults.push_back("Joint needs a Rigidbody on its own object");
     if (const Rigidbody* b = connectedBody.get(); b && &b->entity() == &entity())
         faults.push_back("Joint connectedBody is its own object's Rigidbody");

@@ -328,7 +328,7 @@ private:
 // Disabling the component (or deactivating its entity) removes the joint.
 class Joint : public Component, public LevelCheckable {
 public:
-    std::string type = "ball";  // "ball", "hinge", "cone" (swing and twist) or "fixed"
+    std::string kind = "ball";  // "ball", "hinge", "cone" (swing and twist) or "fixed"
     Handle<Rigidbody> connectedBody;
     Vec3 anchor;          // the shared point, in this entity's frame (scene units)
     Vec3 axis{1, 0, 0};   // hinge axis, or the cone's axis, in this entity's frame

@@ -178,9 +178,9 @@ void PhysicsSystem::buildJoints() {
         const Transform& t = j->transform();
         d.anchor = t.transformPoint(j->anchor);
         d.axis = t.rotation() * j->axis;
-        if (j->type == "hinge") d.type = JointType::Hinge;
-        else if (j->type == "cone") d.type = JointType::ConeTwist;
-        else if (j->type == "fixed") d.type = JointType::Fixed;
+        if (j->kind == "hinge") d.type = JointType::Hinge;
+        else if (j->kind == "cone") d.type = JointType::ConeTwist;
+        else if (j->kind == "fixed") d.type = JointType::Fixed;
         else d.type = JointType::Ball;
         d.lowerDegrees = j->lowerLimit;
         d.upperDegrees = j->upperLimit;

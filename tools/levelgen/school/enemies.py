@@ -58,7 +58,7 @@ def _figure():
         _box([0.55, 0.8, 0.3], DRESS),
     ], children=[
         obj("Head", [0, 0.5, 0], children=[
-            _part("Skull", [0, 0.17, 0], {"type": "MeshRenderer", "shape": "sphere", "size": [0.32, 0.36, 0.32],
+            _part("Skull", [0, 0.17, 0], {"type": "MeshRenderer", "shape": "sphere", "radius": 0.17,
                                           "color": SKIN}),
             _part("Hair", [0, 0.27, -0.04], _box([0.34, 0.14, 0.3], HAIR)),
         ]),

@@ -1,0 +1,13 @@
+#include "enemies/ragdall_controller.h"
+#include "enemies/register_enemies.h"
+#include "enemies/unconscious_granny.h"
+#include "platform/core/component_registry.h"
+
+namespace ah {
+
+void registerSprayComponents(ComponentRegistry& r) {
+    r.add<UnconsciousGranny>("UnconsciousGranny");
+    r.add<RagdallController>("RagdallController");
+}
+
+}  // namespace ah
