@@ -87,7 +87,7 @@ def _hud_button(name, position, text, color, call=True, active=True):
     ])
 
 
-SPRAY_AT = [-420, 680]
+SPRAY_AT = [-680, 160]  # left of the drop button; the climb button has the place above the open button
 
 
 def _hud(level):
