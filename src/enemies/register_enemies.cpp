@@ -7,6 +7,7 @@ void registerEnemyComponents(ComponentRegistry& r) {
     registerDeathComponents(r);
     registerSprayComponents(r);
     registerTrapComponents(r);
+    registerPursuerComponents(r);
 }
 
 }  // namespace ah

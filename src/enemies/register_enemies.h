@@ -9,4 +9,5 @@ void registerDeathComponents(ComponentRegistry& r);
 // The stun spray and the rag doll; the traps.
 void registerSprayComponents(ComponentRegistry& r);
 void registerTrapComponents(ComponentRegistry& r);
+void registerPursuerComponents(ComponentRegistry& r);  // the other pursuers and the cat
 }  // namespace ah

@@ -5,19 +5,18 @@
 // the normal move speed back and sends the cat home.
 #pragma once
 
+#include "interfaces/house_volume.h"
 #include "interfaces/player_controls.h"
 #include "platform/core/component.h"
 #include "platform/fields/field.h"
 
 namespace ah {
 
-class CheckingHouse : public Component {
+class CheckingHouse : public Component, public IHouseVolume {
 public:
     Handle<IPlayerControls> _firstPersonController;
     Handle<Entity> cat;
-    bool CheckingPlayer = false;
-    bool CheckingPlayerDonara = false;
-    bool Chek = false;
+    bool Chek = false;  // the first stay has been seen
 
     void describe(FieldVisitor& v) override;
     void onTriggerStay(Collider& other) override;
