@@ -5,7 +5,7 @@ BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: run test deps build asan bench clean
+.PHONY: run test deps build asan bench fuzz clean
 
 deps:
 	@tools/install-deps.sh
@@ -24,6 +24,13 @@ test: build
 
 asan:
 	$(MAKE) test PRESET=asan
+
+# The fuzz targets under clang-16, each run briefly (tools/install-deps.sh
+# leaves clang out: apt-get install clang-16 libclang-rt-16-dev).
+fuzz:
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	ctest --preset fuzz -j $(JOBS)
 
 bench: build
 	$(BUILD)/bench/ah_bench
