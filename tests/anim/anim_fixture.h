@@ -14,6 +14,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/world.h"
 #include "platform/fields/field.h"
+#include "platform/model/model_data.h"
 
 namespace ah::test {
 
@@ -26,7 +27,10 @@ struct EventProbe : Component {
 
 class AnimTest : public ::testing::Test {
 protected:
-    void SetUp() override { setAnimationAssetRoot(AH_SOURCE_DIR); }
+    void SetUp() override {
+        setAnimationAssetRoot(AH_SOURCE_DIR);
+        model::setModelAssetRoot(AH_SOURCE_DIR);
+    }
 
     // An entity with named children (paths like "Body/Head" create the chain)
     // and an animator configured by `setup`, awakened together.

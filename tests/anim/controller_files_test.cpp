@@ -7,6 +7,7 @@
 #include "platform/anim/register.h"
 #include "platform/core/component_registry.h"
 #include "platform/level/level.h"
+#include "platform/model/model_renderer.h"
 
 using namespace ah;
 using namespace ah::test;
@@ -14,16 +15,44 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::vector<std::string> kTeacherRig = {"Body/Head", "Body/ArmL", "Body/ArmR", "LegL", "LegR"};
+const char* kTeacherModel = "assets/models/teacher.gltf";
 
-// Pitch in (-180, 180] of a part's local rotation.
-float pitch(const Entity& e) {
-    float x = e.transform().localEulerAngles().x;
-    return x > 180 ? x - 360 : x;
+// The teacher's animator on an object with her model, as the school has it.
+auto teacherSetup(ModelRenderer** model) {
+    return [model](Entity& root, Animator& an) {
+        an.controllerFile = "assets/animations/teacher.json";
+        an.speed = 3.2f;
+        auto& r = root.addComponent<ModelRenderer>();
+        r.model = kTeacherModel;
+        *model = &r;
+    };
 }
 
-// Where a limb hanging along -Y points after its local rotation.
-Vec3 limbDirection(const Entity& e) { return e.transform().localRotation() * Vec3{0, -1, 0}; }
+// A node of the teacher's model by the end of its path ("ThighL").
+struct Pose {
+    const ModelRenderer& r;
+    int node(const std::string& name) const {
+        for (size_t i = 0; i < r.data()->nodes.size(); ++i)
+            if (r.data()->nodes[i].name == name) return int(i);
+        ADD_FAILURE() << "no node " << name;
+        return 0;
+    }
+    Quat local(const std::string& name) const { return r.poseRotation(node(name)); }
+    // Pitch in (-180, 180] of a part's local rotation, and its yaw.
+    float pitch(const std::string& name) const {
+        float x = local(name).eulerAngles().x;
+        return x > 180 ? x - 360 : x;
+    }
+    float yaw(const std::string& name) const {
+        float y = local(name).eulerAngles().y;
+        return y > 180 ? y - 360 : y;
+    }
+    // Where a limb hanging along -Y points, in the model's frame.
+    Vec3 limbDirection(const std::string& name) const {
+        return r.nodeToEntity(node(name)).transformVector({0, -1, 0}).normalized();
+    }
+    Vec3 position(const std::string& name) const { return r.nodeToEntity(node(name)).transformPoint({}); }
+};
 
 }  // namespace
 
@@ -54,11 +83,8 @@ TEST_F(AnimTest, ShippedControllersParseWithoutFaults) {
 }
 
 TEST_F(AnimTest, TeacherTriggersReachTheirStatesFromAnyState) {
-    Entity* teacher = nullptr;
-    Animator& a = rig(kTeacherRig, [](Entity&, Animator& an) {
-        an.controllerFile = "assets/animations/teacher.json";
-        an.speed = 3.2f;
-    }, &teacher);
+    ModelRenderer* model = nullptr;
+    Animator& a = rig({}, teacherSetup(&model));
     world.frame();
     EXPECT_EQ(a.currentStateName(), "Idle");
 
@@ -95,17 +121,10 @@ TEST_F(AnimTest, TeacherTriggersReachTheirStatesFromAnyState) {
 }
 
 TEST_F(AnimTest, TeacherPosesReadAsTheirStates) {
-    Entity* t = nullptr;
-    Animator& a = rig(kTeacherRig, [](Entity&, Animator& an) {
-        an.controllerFile = "assets/animations/teacher.json";
-        an.speed = 3.2f;
-    }, &t);
-    Entity& body = *t->child("Body");
-    Entity& head = *body.child("Head");
-    Entity& armL = *body.child("ArmL");
-    Entity& armR = *body.child("ArmR");
-    Entity& legL = *t->child("LegL");
-    Entity& legR = *t->child("LegR");
+    ModelRenderer* model = nullptr;
+    Animator& a = rig({}, teacherSetup(&model));
+    ASSERT_TRUE(model->data());
+    Pose p{*model};
     world.frame();
 
     // Over one second of walking the legs swing both ways, opposite each other.
@@ -114,37 +133,48 @@ TEST_F(AnimTest, TeacherPosesReadAsTheirStates) {
     float minL = 0, maxL = 0;
     for (int i = 0; i < 60; ++i) {
         world.frame();
-        minL = std::min(minL, pitch(legL));
-        maxL = std::max(maxL, pitch(legL));
-        EXPECT_LE(pitch(legL) * pitch(legR), 1e-3f);
-        EXPECT_LE(pitch(legL) * pitch(armL), 1e-3f) << "arms swing against the legs";
+        minL = std::min(minL, p.pitch("ThighL"));
+        maxL = std::max(maxL, p.pitch("ThighL"));
+        EXPECT_LE(p.pitch("ThighL") * p.pitch("ThighR"), 1e-3f);
+        EXPECT_LE(p.pitch("ThighL") * p.pitch("UpperArmL"), 1e-3f) << "arms swing against the legs";
     }
     EXPECT_LT(minL, -20);
     EXPECT_GT(maxL, 20);
 
     a.SetFloat("Speed", 8);
     world.runFrames(60);
-    EXPECT_GT(pitch(body), 15) << "running leans forward";
+    EXPECT_GT(p.pitch("Spine"), 15) << "running leans forward";
+
+    a.SetTrigger("RunPlayer");
+    world.runFrames(60);
+    EXPECT_GT(p.limbDirection("UpperArmL").z, 0.8f) << "both arms reach ahead";
+    EXPECT_GT(p.limbDirection("UpperArmR").z, 0.8f);
 
     a.SetTrigger("Search");
     float minYaw = 0, maxYaw = 0;
     for (int i = 0; i < 90; ++i) {
         world.frame();
-        minYaw = std::min(minYaw, yaw(head));
-        maxYaw = std::max(maxYaw, yaw(head));
+        minYaw = std::min(minYaw, p.yaw("Head"));
+        maxYaw = std::max(maxYaw, p.yaw("Head"));
     }
     EXPECT_LT(minYaw, -45);
     EXPECT_GT(maxYaw, 45);
 
+    // The attack brings her face up to the death camera, which the school keeps
+    // at (0.253, 2.187, 2.636) from the model, her arms raised round it.
     a.SetTrigger("Attack");
     world.runFrames(60);
-    EXPECT_GT(limbDirection(armL).y, 0.8f) << "both arms raised";
-    EXPECT_GT(limbDirection(armR).y, 0.8f);
+    EXPECT_GT(p.limbDirection("UpperArmL").y, 0.5f) << "both arms raised";
+    EXPECT_GT(p.limbDirection("UpperArmR").y, 0.5f);
+    Vec3 face = p.position("Head") + Vec3{0, 0.145f, 0.12f};
+    EXPECT_LT(distance(face, {0.253f, 2.187f, 2.636f}), 0.8f) << face.x << " " << face.y << " " << face.z;
+    EXPECT_LT(face.z, 2.636f - 0.15f) << "and stays in front of it";
 
     a.SetTrigger("Stan");
     world.runFrames(90);
-    EXPECT_GT(pitch(body), 40) << "stunned slumps forward";
-    EXPECT_GT(pitch(head), 25);
+    EXPECT_GT(p.pitch("Spine"), 25) << "stunned slumps forward";
+    EXPECT_GT(p.pitch("Head"), 25);
+    EXPECT_LT(p.position("Hips").y, 0.85f) << "knees buckle";
 }
 
 TEST_F(AnimTest, AuthoringFaultsNameTheirPlaceAndTheRestStillPlays) {
@@ -202,8 +232,7 @@ TEST_F(AnimTest, LevelCheckReportsBrokenFilesAndMissingTargets) {
        "children": [{"name": "Leaf"}]},
       {"name": "BrokenDoor", "components": [{"type": "Animator", "controllerFile": ")" +
                                 (dir / "broken.json").string() + R"("}]},
-      {"name": "Teacher", "components": [{"type": "Animator", "controllerFile": "assets/animations/teacher.json"}],
-       "children": [{"name": "Body", "children": [{"name": "Head"}, {"name": "ArmL"}]}, {"name": "LegL"}, {"name": "LegR"}]},
+      {"name": "Teacher", "components": [{"type": "Animator", "controllerFile": "assets/animations/teacher.json"}]},
       {"name": "Clock", "components": [{"type": "Animator", "controller": {
          "clips": {"c": {"events": [{"time": 0.5, "function": "Tick"}]}}, "states": [{"name": "A", "clip": "c"}]}}]}
     ]})";
@@ -222,7 +251,7 @@ TEST_F(AnimTest, LevelCheckReportsBrokenFilesAndMissingTargets) {
     EXPECT_NE(broken[0].find("not valid JSON"), std::string::npos) << broken[0];
     auto teacher = faultsOf("Teacher");
     ASSERT_FALSE(teacher.empty());
-    for (auto& f : teacher) EXPECT_NE(f.find("track target 'Body/ArmR' is neither a child"), std::string::npos) << f;
+    for (auto& f : teacher) EXPECT_NE(f.find("' is neither a child of this object nor a node of its model"), std::string::npos) << f;
     auto clock = faultsOf("Clock");
     ASSERT_EQ(clock.size(), 1u);
     EXPECT_NE(clock[0].find("event Tick"), std::string::npos) << clock[0];

@@ -5,9 +5,9 @@ On the "Teacher" anchor (feet on the floor, facing +X along corridor 1):
                         the roam step counts a point as reached 1 short of it, and a chase
                         catches when the path left is within 1 + 7 = 8
   MonsterSystem         the state machine; every reference wired below
-  Teacher/Model         Animator with assets/animations/teacher.json (speed 3.2 from the teacher);
-                        the figure as child boxes and capsules named as the controller's clips
-                        want them: Body (Head, ArmL, ArmR), LegL, LegR
+  Teacher/Model         Animator with assets/animations/teacher.json (speed 3.2 from the teacher)
+                        and the ModelRenderer of assets/models/teacher.gltf, whose clips the
+                        controller plays; what she is drawn as is all in the model
   Teacher/Model/DeathCam  the death camera (inactive; Camera, kinematic Rigidbody, small sphere)
   Teacher/Sounds/*      growl (3D loop, playing from the start until the first fade-out),
                         kill, idle, search, stan, and the three laughs
@@ -23,7 +23,7 @@ On "player": PlayerSystem (aims the teacher's rays at the player's pivot).
 from __future__ import annotations
 
 from . import death
-from .lib import must_find, obj, vec
+from .lib import must_find, obj
 
 TEACHER = "Teacher"
 MODEL = f"{TEACHER}/Model"
@@ -35,40 +35,7 @@ RUN_SPEED = 7.5
 FIELD_OF_VIEW = 70
 SIGHT_RADIUS = 25
 
-SKIN = [0.78, 0.66, 0.58, 1]
-DRESS = [0.16, 0.12, 0.2, 1]
-HAIR = [0.55, 0.55, 0.57, 1]
-
-
-def _part(name, position, renderer, children=None):
-    return obj(name, position, components=[renderer], children=children)
-
-
-def _box(size, color):
-    return {"type": "MeshRenderer", "shape": "box", "size": vec(size), "color": color}
-
-
-def _capsule(radius, height, color):
-    return {"type": "MeshRenderer", "shape": "capsule", "radius": radius, "height": height, "color": color}
-
-
-def _figure():
-    """The rig of teacher.json: pivots at the joints, limbs hanging along -Y."""
-    body = obj("Body", [0, 1.0, 0], components=[
-        _box([0.55, 0.8, 0.3], DRESS),
-    ], children=[
-        obj("Head", [0, 0.5, 0], children=[
-            _part("Skull", [0, 0.17, 0], {"type": "MeshRenderer", "shape": "sphere", "radius": 0.17,
-                                          "color": SKIN}),
-            _part("Hair", [0, 0.27, -0.04], _box([0.34, 0.14, 0.3], HAIR)),
-        ]),
-        obj("ArmL", [-0.36, 0.35, 0], children=[_part("Sleeve", [0, -0.35, 0], _capsule(0.08, 0.75, DRESS))]),
-        obj("ArmR", [0.36, 0.35, 0], children=[_part("Sleeve", [0, -0.35, 0], _capsule(0.08, 0.75, DRESS))]),
-        _part("Skirt", [0, -0.45, 0], _box([0.6, 0.35, 0.36], DRESS)),
-    ])
-    legs = [obj(name, [x, 0.9, 0], children=[_part("Shin", [0, -0.45, 0], _capsule(0.09, 0.9, SKIN))])
-            for name, x in (("LegL", -0.14), ("LegR", 0.14))]
-    return [body] + legs
+MODEL_FILE = "assets/models/teacher.gltf"   # made by assets/models/generate_teacher.py
 
 
 def _death_cam():
@@ -109,7 +76,8 @@ def _teacher(level):
     teacher.setdefault("children", []).extend([
         obj("Model", components=[
             {"type": "Animator", "controllerFile": "assets/animations/teacher.json"},
-        ], children=_figure() + [_death_cam()]),
+            {"type": "ModelRenderer", "model": MODEL_FILE},
+        ], children=[_death_cam()]),
         obj("Sounds", children=SOUNDS),
     ])
     teacher.setdefault("components", []).extend([
