@@ -11,6 +11,7 @@
 #include "app/scenario.h"
 #include "app/window/window_runner.h"
 #include "platform/anim/anim_controller.h"
+#include "platform/model/model_data.h"
 #include "platform/core/log.h"
 #include "platform/level/level.h"
 #include "interfaces/move_mode.h"
@@ -98,8 +99,9 @@ int main(int argc, char** argv) {
     if (!checkLevelFile.empty()) {
         registerAllComponents();
         std::filesystem::path root = opt.root.empty() ? defaultRoot() : opt.root;
-        // Controller files are named relative to the root, not the working directory.
+        // Controller and model files are named relative to the root, not the working directory.
         setAnimationAssetRoot(root);
+        model::setModelAssetRoot(root);
         auto faults = checkLevel(checkLevelFile, {root / "levels/app.json"});
         for (auto& f : faults) std::cout << f.format() << "\n";
         std::cout << checkLevelFile << ": " << faults.size() << " fault(s)\n";

@@ -216,11 +216,11 @@ void ModelRenderer::releaseRender(render::RenderServer& server) {
 
 void ModelRenderer::checkLevel(std::vector<std::string>& faults) const {
     if (model.empty()) {
-        faults.push_back("ModelRenderer: no model named");
+        faults.push_back("no model named");
         return;
     }
     std::string error;
-    if (!model::loadModelFile(model, error)) faults.push_back("ModelRenderer: " + error);
+    if (!model::loadModelFile(model, error)) faults.push_back(error);
 }
 
 // --- socket -------------------------------------------------------------------------
@@ -257,14 +257,14 @@ void ModelSocket::lateUpdate() { follow(); }
 void ModelSocket::checkLevel(std::vector<std::string>& faults) const {
     ModelRenderer* r = owner();
     if (!r) {
-        faults.push_back("ModelSocket: no ModelRenderer on this object or above it");
+        faults.push_back("no ModelRenderer on this object or above it");
         return;
     }
     std::string error;
     auto data = model::loadModelFile(r->model, error);
     if (!data) return;  // the renderer reports its own file
     if (data->findNode(node) < 0)
-        faults.push_back("ModelSocket: model '" + r->model + "' has no node '" + node + "'");
+        faults.push_back("model '" + r->model + "' has no node '" + node + "'");
 }
 
 }  // namespace ah
