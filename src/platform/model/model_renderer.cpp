@@ -115,13 +115,31 @@ Vec3 ModelRenderer::poseScale(int part) const { return m_pose.at(size_t(part)).s
 void ModelRenderer::setPosePosition(int part, Vec3 v) {
     m_pose.at(size_t(part)).t = v;
     m_poseDirty = true;
+    m_posedFrame = world().time().frameCount;
 }
 void ModelRenderer::setPoseRotation(int part, Quat q) {
     m_pose.at(size_t(part)).r = q.normalized();
     m_poseDirty = true;
+    m_posedFrame = world().time().frameCount;
 }
 void ModelRenderer::setPoseScale(int part, Vec3 v) {
     m_pose.at(size_t(part)).s = v;
+    m_poseDirty = true;
+    m_posedFrame = world().time().frameCount;
+}
+
+bool ModelRenderer::posedThisFrame() const { return m_posedFrame == world().time().frameCount; }
+
+void ModelRenderer::setNodeWorld(int node, Vec3 position, Quat rotation) {
+    if (!ensureLoaded() || node < 0 || size_t(node) >= m_pose.size()) return;
+    int parent = m_data->nodes[size_t(node)].parent;
+    Mat4 parentWorld = transform().localToWorld() * (parent >= 0 ? nodeToEntity(parent) : Mat4{});
+    Mat4 toParent = parentWorld.inverseAffine();
+    Local& l = m_pose[size_t(node)];
+    l.t = toParent.transformPoint(position);
+    Vec3 fwd = toParent.transformVector(rotation * Vec3::forward());
+    Vec3 up = toParent.transformVector(rotation * Vec3::up());
+    l.r = Quat::lookRotation(fwd, up);
     m_poseDirty = true;
 }
 
@@ -253,6 +271,50 @@ void ModelSocket::follow() {
 }
 
 void ModelSocket::lateUpdate() { follow(); }
+
+// --- bone ---------------------------------------------------------------------------
+
+void ModelBone::describe(FieldVisitor& v) { v.field("node", node); }
+
+ModelRenderer* ModelBone::owner() const {
+    for (Transform* t = &transform(); t; t = t->parent())
+        if (auto* r = t->entity().getComponent<ModelRenderer>()) return r;
+    return nullptr;
+}
+
+void ModelBone::lateUpdate() {
+    ModelRenderer* r = owner();
+    if (!r || !r->data()) return;
+    if (m_node == -2) {
+        m_node = r->data()->findNode(node);
+        if (m_node < 0) {
+            log::warn("ModelBone on '", entity().path(), "': model '", r->model, "' has no node '", node, "'");
+            return;
+        }
+        m_offset = r->nodeToWorld(m_node).inverseAffine() * transform().localToWorld();
+    }
+    if (m_node < 0) return;
+    if (r->posedThisFrame()) {
+        Mat4 world = r->nodeToWorld(m_node) * m_offset;
+        Vec3 fwd = world.transformVector(Vec3::forward()), up = world.transformVector(Vec3::up());
+        transform().setPositionAndRotation(world.transformPoint({}), Quat::lookRotation(fwd, up));
+    } else {
+        Mat4 nodeWorld = transform().localToWorld() * m_offset.inverseAffine();
+        Vec3 fwd = nodeWorld.transformVector(Vec3::forward()), up = nodeWorld.transformVector(Vec3::up());
+        r->setNodeWorld(m_node, nodeWorld.transformPoint({}), Quat::lookRotation(fwd, up));
+    }
+}
+
+void ModelBone::checkLevel(std::vector<std::string>& faults) const {
+    ModelRenderer* r = owner();
+    if (!r) {
+        faults.push_back("no ModelRenderer on this object or above it");
+        return;
+    }
+    std::string error;
+    auto data = model::loadModelFile(r->model, error);
+    if (data && data->findNode(node) < 0) faults.push_back("model '" + r->model + "' has no node '" + node + "'");
+}
 
 void ModelSocket::checkLevel(std::vector<std::string>& faults) const {
     ModelRenderer* r = owner();

@@ -1,6 +1,7 @@
 // ModelRenderer draws a model file at its entity and keeps the model's pose;
 // ModelSocket makes an entity follow one node of a model above it (a hand
-// holding an item, a camera at the eyes).
+// holding an item, a camera at the eyes); ModelBone ties an entity (a rag
+// doll's body part) to a node both ways.
 //
 // Contract:
 // - The model loads when the component awakens; a missing or broken file is
@@ -44,6 +45,10 @@ public:
     // A node's transform relative to this entity, and in the world.
     Mat4 nodeToEntity(int node) const;
     Mat4 nodeToWorld(int node) const;
+    // Poses `node` so that it lies at this world pose (scale aside).
+    void setNodeWorld(int node, Vec3 position, Quat rotation);
+    // Whether an animator wrote the pose in the current frame.
+    bool posedThisFrame() const;
 
     // --- PoseTarget ---
     int findPosePart(std::string_view path) const override;
@@ -79,6 +84,7 @@ private:
     mutable std::vector<Local> m_pose;
     mutable std::vector<Mat4> m_nodeMatrices;  // node to entity
     mutable bool m_poseDirty = true;
+    uint64_t m_posedFrame = 0;  // the frame an animator last wrote the pose
 
     std::vector<Draw> m_draws;
     std::shared_ptr<void> m_gpu;  // the model's shared server resources
@@ -105,6 +111,26 @@ public:
 private:
     ModelRenderer* owner() const;
     mutable int m_node = -2;  // -2 until resolved
+};
+
+// A body part of the level (a rag doll's bone: its collider, rigid body and
+// joint stay level data) tied to a node of the nearest ModelRenderer above
+// it. While an animator poses the model, the part follows its node; in a
+// frame nobody posed the model (the rag doll has taken over), the node
+// follows the part. The offset between the two is the one they have at rest,
+// when the bone first runs.
+class ModelBone final : public Component, public LevelCheckable {
+public:
+    std::string node;  // a node path of the model
+
+    void describe(FieldVisitor& v) override;
+    void lateUpdate() override;
+    void checkLevel(std::vector<std::string>& faults) const override;
+
+private:
+    ModelRenderer* owner() const;
+    int m_node = -2;  // -2 until resolved
+    Mat4 m_offset;    // the part in its node's frame
 };
 
 }  // namespace ah

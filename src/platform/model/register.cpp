@@ -7,6 +7,7 @@ namespace ah {
 void registerModelComponents(ComponentRegistry& registry) {
     registry.add<ModelRenderer>("ModelRenderer");
     registry.add<ModelSocket>("ModelSocket");
+    registry.add<ModelBone>("ModelBone");
 }
 
 }  // namespace ah

@@ -8,6 +8,8 @@ On the "Teacher" anchor (feet on the floor, facing +X along corridor 1):
   Teacher/Model         Animator with assets/animations/teacher.json (speed 3.2 from the teacher)
                         and the ModelRenderer of assets/models/teacher.gltf, whose clips the
                         controller plays; what she is drawn as is all in the model
+  Teacher/Model/Body .. the rag doll's parts (Body: Head, ArmL, ArmR; LegL, LegR), invisible,
+                        each a ModelBone tied to a node of the model (spray.py adds the physics)
   Teacher/Model/DeathCam  the death camera (inactive; Camera, kinematic Rigidbody, small sphere)
   Teacher/Sounds/*      growl (3D loop, playing from the start until the first fade-out),
                         kill, idle, search, stan, and the three laughs
@@ -36,6 +38,26 @@ FIELD_OF_VIEW = 70
 SIGHT_RADIUS = 25
 
 MODEL_FILE = "assets/models/teacher.gltf"   # made by assets/models/generate_teacher.py
+SKELETON = "Teacher/Hips"
+SPINE = f"{SKELETON}/Spine/Chest"
+
+
+def _bone(name, position, node, children=None):
+    return obj(name, position, components=[{"type": "ModelBone", "node": node}], children=children)
+
+
+def _skeleton():
+    """The rag doll's parts (spray.py gives them bodies, colliders and joints), each tied
+    to a node of the model: they follow it while she is animated and lead it when the
+    rag doll takes over. Pivots at her joints, limbs hanging along -Y."""
+    body = _bone("Body", [0, 1.0, 0], SKELETON, children=[
+        _bone("Head", [0, 0.6, 0], f"{SPINE}/Neck/Head"),
+        _bone("ArmL", [-0.205, 0.45, 0], f"{SPINE}/UpperArmL"),
+        _bone("ArmR", [0.205, 0.45, 0], f"{SPINE}/UpperArmR"),
+    ])
+    legs = [_bone(name, [x, 0.93, 0], f"{SKELETON}/Thigh{side}")
+            for name, x, side in (("LegL", -0.095, "L"), ("LegR", 0.095, "R"))]
+    return [body] + legs
 
 
 def _death_cam():
@@ -77,7 +99,7 @@ def _teacher(level):
         obj("Model", components=[
             {"type": "Animator", "controllerFile": "assets/animations/teacher.json"},
             {"type": "ModelRenderer", "model": MODEL_FILE},
-        ], children=[_death_cam()]),
+        ], children=_skeleton() + [_death_cam()]),
         obj("Sounds", children=SOUNDS),
     ])
     teacher.setdefault("components", []).extend([
