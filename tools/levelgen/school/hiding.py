@@ -45,6 +45,7 @@ HIDE_OUT_WOOD = "sounds/door_wood_open.wav"
 
 YAW_LIMITS = (-55.0, 55.0)  # degrees either side of north
 CAMERA_HEIGHT = 1.6         # above the floor
+CAMERA_BEHIND_FRONT = 0.06  # behind the front face of the locker or wardrobe
 
 LOCKER_DEPTH = 0.5
 LOCKERS = [
@@ -83,15 +84,15 @@ def _bar(name, x0, y0, x1, y1, alpha=0.92):
 
 
 def _louvres():
-    """A locker door's vents: dark slats across the view, thicker at the edges."""
-    bars = [_bar("Top", 0, 0.86, 1, 1), _bar("Bottom", 0, 0, 1, 0.12)]
-    y = 0.12
+    """A locker door's vents: thin dark slats across the view, the door's frame at the edges."""
+    bars = [_bar("Top", 0, 0.9, 1, 1), _bar("Bottom", 0, 0, 1, 0.08)]
+    y = 0.2
     i = 0
-    while y < 0.86:
-        bars.append(_bar(f"Slat{i}", 0, y, 1, y + 0.055, 0.88))
-        y += 0.145
+    while y < 0.88:
+        bars.append(_bar(f"Slat{i}", 0.04, y, 0.96, y + 0.028, 0.8))
+        y += 0.17
         i += 1
-    bars += [_bar("Left", 0, 0, 0.06, 1), _bar("Right", 0.94, 0, 1, 1)]
+    bars += [_bar("Left", 0, 0, 0.04, 1), _bar("Right", 0.96, 0, 1, 1)]
     return bars
 
 
@@ -109,9 +110,9 @@ def _overlay(bars):
     ], children=bars)
 
 
-def _camera(spot_path, near, bars, sound_out):
+def _camera(spot_path, z, near, bars, sound_out):
     cam = f"@{spot_path}/Camera"
-    return obj("Camera", [0, CAMERA_HEIGHT, 0], active=False, components=[
+    return obj("Camera", [0, CAMERA_HEIGHT, z], active=False, components=[
         {"type": "Camera", "fieldOfView": 62, "nearClipPlane": near, "farClipPlane": 400},
         {"type": "AudioListener"},
         {"type": "HidingLookInput", "cameras": cam},
@@ -124,7 +125,9 @@ def _camera(spot_path, near, bars, sound_out):
 
 
 def _spot(name, position, front, near, bars, sound_in, sound_out, extra=()):
-    """A spot whose furniture's front lies `front` north of `position`."""
+    """A spot whose furniture's front lies `front` north of `position`. The
+    camera sits just behind the front, so that turning it does not bring the
+    furniture's own sides or its neighbours into view."""
     path = f"Hiding/{name}"
     depth = 1.2
     return obj(name, position, components=[
@@ -134,7 +137,7 @@ def _spot(name, position, front, near, bars, sound_in, sound_out, extra=()):
          "HidingCamera": f"@{path}/Camera", "Sound": sound_in, "text": "@HUD/HidePrompt",
          "lockButton": "@HUD/InteractButton", "text2": "@HUD/HiddenPrompt", "hand": "@HUD/HideButton",
          "_save": "@SaveManager"},
-    ], children=[_camera(path, near, bars, sound_out), *extra])
+    ], children=[_camera(path, front - CAMERA_BEHIND_FRONT, near, bars, sound_out), *extra])
 
 
 def _world_position(level, path):
@@ -153,7 +156,7 @@ def _spots(level):
     spots = []
     for name, locker in LOCKERS:
         pos = _world_position(level, locker)
-        spots.append(_spot(name, pos, LOCKER_DEPTH / 2, LOCKER_DEPTH / 2 + 0.08, _louvres(), HIDE_IN, HIDE_OUT))
+        spots.append(_spot(name, pos, LOCKER_DEPTH / 2, 0.12, _louvres(), HIDE_IN, HIDE_OUT))
     w, h, d = WARDROBE
     for name, room, x, wall_z, y in WARDROBES:
         assert room in geo.ROOMS, room
@@ -167,7 +170,7 @@ def _spots(level):
         # The furniture is a child of the spot: its corners are relative to the spot.
         for part in furniture["children"]:
             part["position"] = [part["position"][0] - x, part["position"][1] - y, part["position"][2] - z]
-        spots.append(_spot(name, [x, y, z], d / 2 + 0.03, d / 2 + 0.12, _gap(), HIDE_IN_WOOD, HIDE_OUT_WOOD,
+        spots.append(_spot(name, [x, y, z], d / 2 + 0.03, 0.12, _gap(), HIDE_IN_WOOD, HIDE_OUT_WOOD,
                            extra=[furniture]))
     return group("Hiding", spots)
 
