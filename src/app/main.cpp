@@ -35,6 +35,8 @@ const char* kUsage = R"(usage: afterhours [options]
   --touch               desktop build in the touch controller mode (the mouse is a finger)
   --fullscreen          window: cover the desktop
   --quality N           window: render quality preset for the run
+  --debug-overlay       window: show the debug overlay from the start (F3 toggles it): the
+                        teacher's state, path and corners, sight cone and last noise point
 )";
 
 bool takeValue(int& i, int argc, char** argv, std::string& out) {
@@ -62,6 +64,7 @@ int main(int argc, char** argv) {
         else if (a == "--window") headless = false, windowScenario = true;
         else if (a == "--touch") wopt.touch = true;
         else if (a == "--fullscreen") wopt.fullscreen = true;
+        else if (a == "--debug-overlay") wopt.debugOverlay = true;
         else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;

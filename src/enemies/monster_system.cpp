@@ -41,6 +41,7 @@ void MonsterSystem::describe(FieldVisitor& v) {
     v.method("checkSight", *this, &MonsterSystem::checkSight);
     v.method("SmuzAudioDown", *this, &MonsterSystem::SmuzAudioDown);
     v.method("SmuzAudioUp", *this, &MonsterSystem::SmuzAudioUp);
+    v.method("HearNoise", *this, &MonsterSystem::HearNoise);
 }
 
 void MonsterSystem::checkLevel(std::vector<std::string>& faults) const {
@@ -266,6 +267,8 @@ void MonsterSystem::HearNoise(const Vec3& point) {
 }
 
 void MonsterSystem::SetDestination(const Vec3& point) {
+    m_lastSent = point;
+    m_sent = true;
     NavMeshAgent* agent = nav.get();
     if (!agent) agent = entity().getComponent<NavMeshAgent>();
     if (agent) agent->setDestination(point);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "interfaces/teacher.h"
+#include "interfaces/teacher_debug.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_components.h"
 #include "platform/core/component.h"
@@ -29,7 +30,7 @@ class ChangeDifficulty;
 class CharacterDeathSystem;
 class PlayerSystem;
 
-class MonsterSystem : public Component, public ITeacher, public LevelCheckable {
+class MonsterSystem : public Component, public ITeacher, public ITeacherDebug, public LevelCheckable {
 public:
     // Catch distance beyond the agent's stopping distance, units.
     static constexpr float kCatchReach = 7.0f;
@@ -82,8 +83,13 @@ public:
     void start() override;
     void update() override;
     void checkLevel(std::vector<std::string>& faults) const override;
+    // For the debug overlay (monster_system_debug.cpp).
+    TeacherDebugView debugView() const override;
 
 private:
+    Vec3 m_lastSent;  // the last point SetDestination (and so a noise) sent her to
+    bool m_sent = false;
+
     Routine smuzAudioDown();
     Routine smuzAudioUp();
     Routine killRoutine();

@@ -9,6 +9,8 @@
 
 #include "app/scenario.h"
 #include "app/window/window_runner.h"
+#include "interfaces/teacher.h"
+#include "interfaces/teacher_debug.h"
 #include "platform/render/render_system.h"
 #include "platform/store/store_system.h"
 #include "platform/ui/ui_elements.h"
@@ -22,6 +24,7 @@ using ah::test::windowEvent;
 namespace {
 
 const fs::path kRoom = fs::path(AH_SOURCE_DIR) / "tests/window/fixtures/room.json";
+const fs::path kTeacherRoom = fs::path(AH_SOURCE_DIR) / "tests/window/fixtures/teacher_room.json";
 
 class ShellTest : public ah::test::SdlTest {
 protected:
@@ -199,6 +202,50 @@ TEST_F(ShellTest, ScreenshotWritesAPngInAWindowAndFailsHeadless) {
     f.read(sig, 8);
     EXPECT_EQ(std::string(sig + 1, 3), "PNG");
     EXPECT_EQ(shell->game(), nullptr) << "the shell let go of the scenario's game with its world";
+}
+
+TEST_F(ShellTest, F3DrawsTheTeachersPathAndStateOverTheScene) {
+    startGame();
+    ASSERT_TRUE(game->loadLevelFile(kTeacherRoom));
+    World& w = game->world();
+    w.runFrames(3);
+    RenderSystem* rs = shell->renderSystem();
+    ASSERT_NE(rs, nullptr);
+    auto capture = [&] {
+        rs->requestCapture();
+        rs->renderNow();
+        return rs->capturedFrame().pixels;
+    };
+    ITeacher* teacher = w.findComponent<ITeacher>();
+    ASSERT_NE(teacher, nullptr);
+    teacher->HearNoise({6, 0, 4});
+    std::vector<uint8_t> plain = capture();
+
+    EXPECT_FALSE(shell->debugOverlayShown());
+    send(keyEvent(SDL_SCANCODE_F3, true));
+    send(keyEvent(SDL_SCANCODE_F3, false));
+    EXPECT_TRUE(shell->debugOverlayShown());
+    std::vector<uint8_t> shown = capture();
+    const std::string& panel = shell->debugOverlay().panelText();
+    EXPECT_NE(panel.find("teacher: walk"), std::string::npos) << panel;
+    EXPECT_NE(panel.find("last sent to: (6.0, 0.0, 4.0)"), std::string::npos) << panel;
+    EXPECT_NE(panel.find("path: "), std::string::npos) << panel;
+    ASSERT_EQ(plain.size(), shown.size());
+    size_t changed = 0;
+    for (size_t i = 0; i < plain.size(); i += 4)
+        if (plain[i] != shown[i] || plain[i + 1] != shown[i + 1] || plain[i + 2] != shown[i + 2]) ++changed;
+    EXPECT_GT(changed, 2000u) << "the panel and the lines are drawn";
+
+    send(keyEvent(SDL_SCANCODE_F3, true));
+    EXPECT_FALSE(shell->debugOverlayShown());
+}
+
+TEST_F(ShellTest, TheDebugOverlaySaysSoWhenNoTeacherIsThere) {
+    startGame();
+    ASSERT_TRUE(game->loadLevelFile(kRoom));
+    shell->setDebugOverlayShown(true);
+    shell->renderSystem()->renderNow();
+    EXPECT_NE(shell->debugOverlay().panelText().find("no teacher"), std::string::npos);
 }
 
 }  // namespace

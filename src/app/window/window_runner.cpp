@@ -26,6 +26,7 @@ class ShellPump final : public EngineSystem {
 public:
     ShellPump(WindowShell& shell, bool pump) : m_shell(shell), m_pump(pump) {}
     ~ShellPump() override { m_shell.worldGone(); }
+    WindowShell& shell() { return m_shell; }
     void input(float) override {
         if (m_pump) m_shell.pumpEvents();
     }
@@ -57,7 +58,7 @@ std::unique_ptr<WindowShell> WindowShell::open(const WindowOptions& options) {
 }
 
 WindowShell::WindowShell(const WindowOptions& options, std::unique_ptr<render::Window> window)
-    : m_options(options), m_window(std::move(window)) {
+    : m_options(options), m_window(std::move(window)), m_debugShown(options.debugOverlay) {
     m_pause.onResume = [this] { closePauseMenu(); };
     m_pause.onMainMenu = [this] {
         closePauseMenu();
@@ -124,11 +125,13 @@ void WindowShell::updateScreenSize() {
     if (m_game)
         if (auto* s = input(m_game->world()).scripted()) s->setScreenSize(dw, dh);
     m_pause.setScreenSize(dw, dh);
+    m_debug.setScreenSize(dw, dh);
 }
 
 void WindowShell::drawOverlay(render::RenderServer& server) {
     if (!m_ui || !m_game) return;
     m_ui->draw(m_game->world(), server);
+    if (m_debugShown) m_debug.draw(m_game->world(), server, *m_ui);
     if (m_pauseMenu) m_pause.draw(*m_ui, server);
 }
 
@@ -219,6 +222,11 @@ void WindowShell::handleEvent(const SDL_Event& e) {
             break;
     }
     if (!m_interactive) return;  // scenario runs take scripted input only
+
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F3) {
+        m_debugShown = !m_debugShown;
+        log::info(m_debugShown ? "window: debug overlay on" : "window: debug overlay off");
+    }
 
     bool pauseKey = (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) ||
                     (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_START);
@@ -344,6 +352,20 @@ void registerWindowScenarioCommands() {
         rs->renderNow();
         if (rs->lastScreenshotOk()) r.pass();
         else r.fail(l, "could not write the screenshot " + p.string());
+        return true;
+    }});
+    // `debug-overlay on|off`: what F3 does in a window.
+    ScenarioRunner::addCommand("debug-overlay", {1, 1, false, [](ScenarioRunner& r, const ScenarioLine& l) {
+        auto* pump = r.world().system<ShellPump>();
+        if (!pump) {
+            r.fail(l, "debug-overlay needs a window: run the scenario with --window");
+            return true;
+        }
+        if (l.args[0] != "on" && l.args[0] != "off") {
+            r.fail(l, "debug-overlay takes on or off, not '" + l.args[0] + "'");
+            return true;
+        }
+        pump->shell().setDebugOverlayShown(l.args[0] == "on");
         return true;
     }});
 }

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "app/game.h"
+#include "app/window/debug_overlay.h"
 #include "app/window/pause_screen.h"
 #include "platform/render/window.h"
 
@@ -33,6 +34,7 @@ struct WindowOptions {
     std::optional<int> quality;  // render quality preset for the run
     double seconds = 0;   // > 0: quit after this much real time (measurements)
     double maxFrameTime = 0.1;  // measured frame times are clamped to this, seconds
+    bool debugOverlay = false;  // the debug overlay from the start (F3 toggles it)
 };
 
 // The level's own way back to the menu. For now: kill every tween, then load
@@ -84,6 +86,9 @@ public:
     RenderSystem* renderSystem() { return m_render; }
     SdlInputBackend* inputBackend() { return m_input; }
     PauseScreen& pauseScreen() { return m_pause; }
+    bool debugOverlayShown() const { return m_debugShown; }
+    void setDebugOverlayShown(bool shown) { m_debugShown = shown; }
+    DebugOverlay& debugOverlay() { return m_debug; }
 
     // Used by the pump system the shell leaves in an attached world.
     void worldGone();
@@ -99,6 +104,8 @@ private:
     std::unique_ptr<render::Window> m_window;
     std::unique_ptr<UiRenderer> m_ui;
     PauseScreen m_pause;
+    DebugOverlay m_debug;
+    bool m_debugShown = false;
     Game* m_game = nullptr;
     RenderSystem* m_render = nullptr;
     SdlInputBackend* m_input = nullptr;

@@ -151,6 +151,11 @@ struct OverlayVertex {
     uint8_t r, g, b, a;
 };
 
+struct LineVertex {
+    float x, y, z;
+    uint8_t r, g, b, a;
+};
+
 struct OverlayBatch {
     GLuint texture;
     bool clipped;
@@ -270,6 +275,11 @@ struct RenderServer::Impl {
 
     GLuint overlayVao = 0, overlayVbo = 0;
     size_t overlayCapacity = 0;
+
+    GLuint lineProgram = 0, lineVao = 0, lineVbo = 0;
+    GLint lineViewProj = -1;
+    size_t lineCapacity = 0;
+    std::vector<LineVertex> lines;
     std::vector<OverlayVertex> overlayVertices;
     std::vector<OverlayBatch> overlayBatches;
     bool clipOn = false;
@@ -498,6 +508,9 @@ RenderServer::~RenderServer() {
     glDeleteTextures(1, &s.shadowTex);
     glDeleteVertexArrays(1, &s.overlayVao);
     glDeleteBuffers(1, &s.overlayVbo);
+    glDeleteVertexArrays(1, &s.lineVao);
+    glDeleteBuffers(1, &s.lineVbo);
+    glDeleteProgram(s.lineProgram);
     glDeleteProgram(s.litProgram);
     for (auto& v : s.litVariants) glDeleteProgram(v.program);
     glDeleteProgram(s.depthProgram);
@@ -550,6 +563,23 @@ bool RenderServer::init() {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(OverlayVertex),
                           reinterpret_cast<void*>(offsetof(OverlayVertex, r)));
     glBindVertexArray(0);
+
+    {
+        std::string lineError;
+        s.lineProgram = compileProgram(lineShader(), m_window.api(), lineError);
+        if (!s.lineProgram) log::warn("render: ", lineError, "; debug lines are not drawn");
+        s.lineViewProj = glGetUniformLocation(s.lineProgram, "u_viewProj");
+        glGenVertexArrays(1, &s.lineVao);
+        glGenBuffers(1, &s.lineVbo);
+        glBindVertexArray(s.lineVao);
+        glBindBuffer(GL_ARRAY_BUFFER, s.lineVbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(LineVertex),
+                              reinterpret_cast<void*>(offsetof(LineVertex, r)));
+        glBindVertexArray(0);
+    }
 
     m_white = createTexture(makeProceduralTexture(Procedural::White, 4), {true, false, false});
     return true;
@@ -833,6 +863,13 @@ void RenderServer::setOverlayClip(Rect clip) {
 }
 
 void RenderServer::clearOverlayClip() { m_impl->clipOn = false; }
+
+void RenderServer::debugLine(Vec3 a, Vec3 b, Color c) {
+    LineVertex va{a.x, a.y, a.z, toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+    LineVertex vb{b.x, b.y, b.z, va.r, va.g, va.b, va.a};
+    m_impl->lines.push_back(va);
+    m_impl->lines.push_back(vb);
+}
 
 // ---- the frame ----
 
@@ -1119,6 +1156,29 @@ void RenderServer::renderFrame(const Camera* camera) {
         glBindVertexArray(0);
         glFrontFace(GL_CW);
 
+        // Debug lines over everything the scene drew.
+        if (!s.lines.empty() && s.lineProgram) {
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glUseProgram(s.lineProgram);
+            glUniformMatrix4fv(s.lineViewProj, 1, GL_FALSE, viewProj.m);
+            glBindVertexArray(s.lineVao);
+            glBindBuffer(GL_ARRAY_BUFFER, s.lineVbo);
+            size_t bytes = s.lines.size() * sizeof(LineVertex);
+            if (bytes > s.lineCapacity) {
+                s.lineCapacity = bytes * 2;
+                glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.lineCapacity), nullptr, GL_STREAM_DRAW);
+            }
+            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), s.lines.data());
+            glDrawArrays(GL_LINES, 0, GLsizei(s.lines.size()));
+            ++m_stats.drawCalls;
+            glBindVertexArray(0);
+            glDisable(GL_BLEND);
+            glEnable(GL_DEPTH_TEST);
+        }
+
         // Resolve samples at the target's size, then scale into the window.
         if (s.target.samples) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, s.target.msFbo);
@@ -1180,6 +1240,7 @@ void RenderServer::renderFrame(const Camera* camera) {
     s.overlayVertices.clear();
     s.overlayBatches.clear();
     s.clipOn = false;
+    s.lines.clear();
 }
 
 Image RenderServer::readPixels() const {

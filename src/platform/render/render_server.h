@@ -184,6 +184,12 @@ public:
     void setOverlayClip(Rect clip);  // for the quads that follow
     void clearOverlayClip();
 
+    // A world-space line drawn over the scene (no depth test: seen through
+    // walls) by the next renderFrame() with a camera, then cleared. For debug
+    // drawing; colours are display values. A driver that refuses the line
+    // program draws none (one log line at init).
+    void debugLine(Vec3 a, Vec3 b, Color color);
+
     // Draws the scene through `camera` (null: overlay on black, e.g. a menu)
     // into the window's back buffer. Present with Window::swap().
     void renderFrame(const Camera* camera);

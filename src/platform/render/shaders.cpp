@@ -239,10 +239,28 @@ uniform sampler2D u_texture;
 void main() { o_color = v_color * texture(u_texture, v_uv); }
 )";
 
+const char* kLineVertex = R"(
+layout(location = 0) in vec3 a_position;  // world
+layout(location = 1) in vec4 a_color;
+uniform mat4 u_viewProj;
+out vec4 v_color;
+void main() {
+    v_color = a_color;
+    gl_Position = u_viewProj * vec4(a_position, 1.0);
+}
+)";
+
+const char* kLineFragment = R"(
+in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+void main() { o_color = v_color; }
+)";
+
 const std::vector<ShaderSource> kSources = {
     {"lit", kLitVertex, kLitFragment},
     {"depth", kDepthVertex, kDepthFragment},
     {"overlay", kOverlayVertex, kOverlayFragment},
+    {"line", kLineVertex, kLineFragment},
 };
 
 bool compileStage(GLuint shader, const std::string& text, const char* what, std::string& error) {
@@ -264,6 +282,7 @@ const std::vector<ShaderSource>& shaderSources() { return kSources; }
 const ShaderSource& litShader() { return kSources[0]; }
 const ShaderSource& depthShader() { return kSources[1]; }
 const ShaderSource& overlayShader() { return kSources[2]; }
+const ShaderSource& lineShader() { return kSources[3]; }
 
 std::string shaderHeader(GlApi api) {
     if (api == GlApi::Gles30) return "#version 300 es\nprecision highp float;\nprecision highp int;\n";

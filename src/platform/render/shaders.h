@@ -25,6 +25,7 @@ const std::vector<ShaderSource>& shaderSources();
 const ShaderSource& litShader();
 const ShaderSource& depthShader();
 const ShaderSource& overlayShader();
+const ShaderSource& lineShader();
 
 std::string shaderHeader(GlApi api);
 
