@@ -4,6 +4,25 @@
 
 namespace ah {
 
+namespace {
+
+bool clickable(const Handle<UiButton>& h) {
+    UiButton* b = h.get();
+    return b && b->isActiveAndEnabled() && b->interactable;
+}
+
+// Shown and of some size on screen: a bubble grown from scale 0 is, one still
+// waiting at 0 is not.
+bool onScreen(const Handle<UiButton>& h) {
+    if (!clickable(h)) return false;
+    const UiRect* r = h.get()->entity().getComponent<UiRect>();
+    if (!r) return true;
+    UiScreenRect s = r->screenRect();
+    return s.w > 0.5f && s.h > 0.5f;
+}
+
+}  // namespace
+
 void ActionKeys::update() {
     InputSystem& in = input(world());
     const std::pair<Key, const Handle<UiButton>*> bindings[] = {
@@ -15,9 +34,18 @@ void ActionKeys::update() {
         {Key::X, &spray}, {Key::X, &refill},
     };
     for (const auto& [key, button] : bindings) {
-        if (!in.getKeyDown(key)) continue;
-        UiButton* b = button->get();
-        if (b && b->isActiveAndEnabled() && b->interactable) b->Click();
+        if (in.getKeyDown(key) && clickable(*button)) button->get()->Click();
+    }
+    if (in.getKeyDown(Key::Tab)) {
+        if (clickable(closeHint)) closeHint.get()->Click();
+        else if (clickable(hint)) hint.get()->Click();
+    }
+    if (in.getKeyDown(Key::Enter)) {
+        for (auto it = closeBubbles.rbegin(); it != closeBubbles.rend(); ++it) {
+            if (!onScreen(*it)) continue;
+            it->get()->Click();
+            break;
+        }
     }
 }
 
@@ -31,6 +59,9 @@ void ActionKeys::describe(FieldVisitor& v) {
     v.field("climbDown", climbDown);
     v.field("spray", spray);
     v.field("refill", refill);
+    v.field("hint", hint);
+    v.field("closeHint", closeHint);
+    v.field("closeBubbles", closeBubbles);
 }
 
 }  // namespace ah

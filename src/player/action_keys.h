@@ -5,8 +5,14 @@
 //   E use, F pick up, G drop, Q interact, H hide, Space climb (the ladder's
 //   up or down button, whichever shows)
 //   X the spray (or its refill)
+//   Tab   the hint: closes the hint panel while its close button shows,
+//         opens it otherwise
+//   Enter closes the top-most dialogue bubble that is on screen (a bubble
+//         waiting at scale 0 is not)
 // (the gamepad's A, X, left shoulder, Y and right shoulder arrive as these keys).
 #pragma once
+
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/fields/field.h"
@@ -25,6 +31,9 @@ public:
     Handle<UiButton> climbDown;
     Handle<UiButton> spray;   // one key for both: only one of them shows at a time
     Handle<UiButton> refill;
+    Handle<UiButton> hint;       // opens the hint panel
+    Handle<UiButton> closeHint;  // the panel's close button; wins over `hint`
+    std::vector<Handle<UiButton>> closeBubbles;  // in drawing order: the last one shown is on top
 
     void update() override;
     void describe(FieldVisitor& v) override;

@@ -235,6 +235,13 @@ def _dialogue_system():
 
 def _hint_button(level):
     hud = must_find(level, "HUD")
+    # The desktop's keys: Tab for the hint, Enter for the top-most bubble.
+    for c in hud.get("components", []):
+        if c.get("type") == "ActionKeys":
+            c["hint"] = "@HUD/HintButton#UiButton"
+            c["closeHint"] = f"@{HINTS}/Panel/Close#UiButton"
+            c["closeBubbles"] = [f"@{HINTS}/Bubbles/Bubble{i + 1}/Close#UiButton" for i in range(5)
+                                 if BUBBLE_CLOSE[i]]
     hud.setdefault("children", []).append(obj("HintButton", components=[
         rect([1, 1], [1, 1], [-130, -130], [160, 160]),
         {"type": "UiImage", "sprite": "hint_button", "color": [1, 1, 1, 0.9]},
