@@ -107,5 +107,15 @@ TEST(UiRender, ButtonAndHindiLabelReachTheFramebuffer) {
     shot = rs.readPixels();
     EXPECT_GT(brightPixels(shot, l), 100);
     EXPECT_LT(at(shot, b.x + 100, b.y + 50).sum(), 30);
+
+    // Scaled to nothing (a speech bubble waiting to grow), a text draws nothing
+    // at all, not a line of one-pixel glyphs.
+    label.transform().setLocalScale({0, 0, 0});
+    world.frame();
+    ui.draw(world, rs);
+    rs.renderFrame(nullptr);
+    shot = rs.readPixels();
+    EXPECT_EQ(ui.quadsLastFrame(), 0);
+    EXPECT_EQ(brightPixels(shot, l), 0);
     ui.release(rs);
 }

@@ -73,7 +73,9 @@ void WindowShell::attach(Game& game, bool interactive) {
     World& w = game.world();
     m_game = &game;
     m_interactive = interactive;
-    m_ui = std::make_unique<UiRenderer>();
+    UiRendererConfig uc;
+    uc.spriteDirs.push_back(game.options().root / "assets" / "sprites");
+    m_ui = std::make_unique<UiRenderer>(uc);
     RenderSystemConfig rc;
     rc.assetRoot = game.options().root / "assets";
     m_render = &w.addSystem<RenderSystem>(w, *m_window, rc);

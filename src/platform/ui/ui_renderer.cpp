@@ -15,6 +15,12 @@ constexpr render::TextureOptions kUiTexture{false, false, true};
 
 Color mulColor(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// A text scaled to nothing (a bubble waiting at scale 0) draws nothing: its
+// glyphs cannot go below one pixel, so laid out it would show as a thin line.
+bool scaledAway(const UiElement& el) {
+    return std::abs(el.pixelScale.x) < 1e-3f || std::abs(el.pixelScale.y) < 1e-3f;
+}
+
 }  // namespace
 
 UiRenderer::UiRenderer(UiRendererConfig config) : m_config(std::move(config)) {}
@@ -157,7 +163,7 @@ void UiRenderer::drawImage(render::RenderServer& rs, const UiElement& el, const 
 void UiRenderer::drawText(render::RenderServer& rs, const UiElement& el, UiText& text, float screenH) {
     Color c = text.color;
     c.a *= el.alpha;
-    if (c.a <= 0 || text.text.empty()) return;
+    if (c.a <= 0 || text.text.empty() || scaledAway(el)) return;
     const ui::TextLayout& lay =
         text.layout(fonts(), atlas(), {el.rect.w, el.rect.h}, std::abs(el.pixelScale.y));
     const float left = el.rect.x, top = screenH - (el.rect.y + el.rect.h);
@@ -191,14 +197,14 @@ void UiRenderer::draw(World& world, render::RenderServer& rs) {
         bool stale = false;
         for (const UiElement& el : els)
             for (UiText* t : el.entity->getComponents<UiText>()) {
-                if (!t->isActiveAndEnabled() || t->text.empty()) continue;
+                if (!t->isActiveAndEnabled() || t->text.empty() || scaledAway(el)) continue;
                 anyText = true;
                 t->layout(fonts(), atlas(), {el.rect.w, el.rect.h}, std::abs(el.pixelScale.y));
             }
         if (!anyText) break;
         for (const UiElement& el : els)
             for (UiText* t : el.entity->getComponents<UiText>())
-                if (t->isActiveAndEnabled() && !t->text.empty() &&
+                if (t->isActiveAndEnabled() && !t->text.empty() && !scaledAway(el) &&
                     t->layout(fonts(), atlas(), {el.rect.w, el.rect.h}, std::abs(el.pixelScale.y)).isStale(atlas()))
                     stale = true;
         if (!stale) break;

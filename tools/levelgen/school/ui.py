@@ -3,9 +3,9 @@
   Hints                   its own canvas above the HUD (sortOrder 5, below the
                           death screens); HintSystem
     Panel                 hintObj: inactive while closed
-      Backdrop/Dark       dark: full-screen, takes every pointer while the panel
+      Dark                dark: full-screen, takes every pointer while the panel
                           is up (the hint button under it cannot reopen a
-                          closing panel); the group keeps the game faintly seen
+                          closing panel)
       Picture             mainImage: the stage's picture (sprites hint_0 .. hint_14)
       Text1 .. Text14     the paragraphs of stages 0 .. 13, inactive until shown
       Close               button: the close button (SkipStartText)
@@ -80,9 +80,9 @@ PARAGRAPH_EN = [
 
 # Panel layout, reference units (1920 x 1080): the picture on the left, the
 # paragraph on the right, the close button at the top right of the pair.
-PICTURE_POS, PICTURE_SIZE = [-430, 20], [800, 600]
-TEXT_POS, TEXT_SIZE = [450, 20], [820, 600]
-CLOSE_POS, CLOSE_SIZE = [880, 370], [130, 130]
+PICTURE_POS, PICTURE_SIZE = [-410, 0], [800, 600]
+TEXT_POS, TEXT_SIZE = [440, 0], [780, 560]
+CLOSE_POS, CLOSE_SIZE = [800, 360], [120, 120]
 
 
 def _panel():
@@ -91,10 +91,8 @@ def _panel():
         text(PARAGRAPH_EN[i], 58, alignment=3, min_size=24),
     ]) for i in range(PARAGRAPHS)]
     return obj("Panel", active=False, components=[full()], children=[
-        obj("Backdrop", components=[full(), {"type": "UiGroup", "alpha": 0.9}], children=[
-            obj("Dark", components=[
-                full(), {"type": "UiImage", "color": [0.02, 0.02, 0.035, 0], "raycastTarget": True}]),
-        ]),
+        obj("Dark", components=[
+            full(), {"type": "UiImage", "color": [0.02, 0.02, 0.035, 0], "raycastTarget": True}]),
         obj("Picture", components=[
             rect([0.5, 0.5], [0.5, 0.5], PICTURE_POS, PICTURE_SIZE),
             {"type": "UiImage", "sprite": "hint_0", "color": [1, 1, 1, 0], "raycastTarget": False},
@@ -136,7 +134,7 @@ def _hint_system():
     fields.update({
         "hintObj": f"@{HINTS}/Panel",
         "mainImage": f"@{HINTS}/Panel/Picture#UiImage",
-        "dark": f"@{HINTS}/Panel/Backdrop/Dark#UiImage",
+        "dark": f"@{HINTS}/Panel/Dark#UiImage",
         "button": f"@{HINTS}/Panel/Close#UiImage",
         "hint": [f"hint_{i}" for i in range(STAGES)],
         "chekHint": [i == 0 for i in range(STAGES)],
@@ -165,7 +163,7 @@ TIPS = ["Watch the video and get a can of spray paint to put the Master to sleep
 
 # Bubble layout, reference units: a speech bubble under the top edge, the
 # friend's face at its left, the lines beside it, the close button at its right.
-BUBBLE_POS, BUBBLE_SIZE = [0, -250], [1240, 270]
+BUBBLE_POS, BUBBLE_SIZE = [0, -270], [1240, 320]
 INK = [0.09, 0.08, 0.11, 1]
 
 
@@ -181,11 +179,11 @@ def _bubble(i):
             rect([0, 0.5], [0, 0.5], [120, 0], [170, 170]),
             {"type": "UiImage", "sprite": "bubble_friend", "raycastTarget": False}]),
         obj("Line1", components=[
-            rect([0, 1], [0, 1], [lines_left + width / 2, -78], [width, 116]),
-            text(BUBBLE_LINES[i][0], 46, alignment=3, color=INK, min_size=20)]),
+            rect([0, 1], [0, 1], [lines_left + width / 2, -88], [width, 144]),
+            text(BUBBLE_LINES[i][0], 39, alignment=3, color=INK, min_size=20)]),
         obj("Line2", components=[
-            rect([0, 0], [0, 0], [lines_left + width / 2, 78], [width, 116]),
-            text(BUBBLE_LINES[i][1], 40, alignment=3, color=[0.25, 0.22, 0.3, 1], min_size=18)]),
+            rect([0, 0], [0, 0], [lines_left + width / 2, 80], [width, 124]),
+            text(BUBBLE_LINES[i][1], 36, alignment=3, color=[0.25, 0.22, 0.3, 1], min_size=18)]),
     ]
     if i == 2:
         children.append(obj("Spray", components=[
@@ -204,7 +202,7 @@ def _bubble(i):
         ]))
     return obj(f"Bubble{i + 1}", active=False, scale=[0, 0, 0], components=[
         rect([0.5, 1], [0.5, 1], BUBBLE_POS, BUBBLE_SIZE),
-        {"type": "UiImage", "shape": 1, "cornerRadius": 60, "color": [0.97, 0.95, 0.9, 0.96],
+        {"type": "UiImage", "shape": 1, "cornerRadius": 60, "color": [0.97, 0.95, 0.9, 1],
          "raycastTarget": False},
     ], children=children)
 
