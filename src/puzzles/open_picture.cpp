@@ -15,7 +15,7 @@ void OpenPicture::describe(FieldVisitor& v) {
     v.field("pickableLayerMask1", pickableLayerMask1);
     v.field("PlayerCamera", PlayerCamera);
     v.field("MaxDistance", MaxDistance);
-    v.field("doorhit", doorhit);
+    v.getter("doorhit", [this] { return doorhit; });
     v.field("chekOpenPicture", chekOpenPicture);
     v.field("chek", chek);
     v.method("ClosePicture", *this, &OpenPicture::ClosePicture);

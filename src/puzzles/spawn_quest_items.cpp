@@ -2,9 +2,14 @@
 
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/physics/physics_components.h"
 #include "puzzles/take_picture.h"
 
 namespace ah {
+
+namespace {
+constexpr int kItemLayer = 7;  // items the player can pick up
+}  // namespace
 
 void SpawnQuestItems::describe(FieldVisitor& v) {
     v.field("_openKey", _openKey);
@@ -59,6 +64,14 @@ void SpawnQuestItems::start() {
     chosen.push_back(key);
     if (key == 0) _openKey.with([](IKeyHidingPlace& p) { p.mailBox = true; });
     if (key == 1) _kovrik.with([](IKeyHidingPlace& p) { p.mailBox = true; });
+    // The key is authored hidden, for the mailbox or the rug to release when
+    // opened; in the open nothing would ever release it, so it is released
+    // here, as those two do: its collider on and the item layer.
+    if (key >= 2)
+        if (Entity* k = _firstKey.get()) {
+            for (Collider* c : k->getComponents<Collider>()) c->setEnabled(true);
+            k->setLayer(kItemLayer);
+        }
 
     chosen.push_back(place(_spawnKeyCardPoint, 0, n(_spawnKeyCardPoint), _keyCard, true));
     chosen.push_back(place(_spawnMusicRoomPoint, 0, n(_spawnMusicRoomPoint), _keyMusicRoom, false));

@@ -3,7 +3,8 @@
 //
 // Start runs nine placements in this order, twelve draws from the world's
 // random source (a seeded run repeats them):
-//   first key   [0, n)  local position; index 0 the mailbox holds it, 1 the rug
+//   first key   [0, n)  local position; index 0 the mailbox holds it, 1 the rug,
+//                       any other: it lies in the open and is released at once
 //   key card    [0, n)  local position and rotation
 //   music key   [0, n)  local position
 //   key 17      [0, n)  local position

@@ -20,7 +20,7 @@ void TakePicture::describe(FieldVisitor& v) {
     v.field("pickableLayerMask1", pickableLayerMask1);
     v.field("PlayerCamera", PlayerCamera);
     v.field("MaxDistance", MaxDistance);
-    v.field("doorhit", doorhit);
+    v.getter("doorhit", [this] { return doorhit; });
     v.field("take", take);
     v.field("koridor", koridor);
     v.field("chek", chek);

@@ -42,9 +42,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, HERE)
 
-from school import anchors, cues, enemies, geometry, hiding, hud, items, players, prefabs, puzzles, spray, tour, ui  # noqa: E402
+from school import (anchors, cages, cues, enemies, geometry, hiding, hud, items, pictures, placement,  # noqa: E402
+                    players, prefabs, puzzles, spray, tour, ui)
 
-MODULES = [geometry, anchors, hud, items, players, enemies, spray, cues, puzzles, hiding, ui, tour]
+MODULES = [geometry, anchors, hud, items, players, enemies, spray, cues, puzzles, hiding, cages, pictures, ui,
+           placement, tour]
 
 LEVEL = os.path.join(ROOT, "levels", "school.json")
 PREFAB_DIR = os.path.join(ROOT, "levels", "prefabs")

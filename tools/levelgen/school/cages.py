@@ -1,0 +1,284 @@
+"""Cages: the side puzzles opened by items, and the card lock.
+
+Two chains and two single cages, each a trigger volume ("Zone") before the
+thing it opens, with the cage component on the zone:
+
+  Workshop/KeyCage     SixKey    the master key (the archive's shelf) opens a
+                                 wire cage; the six key lies inside
+  StaffRoom/ChainCage  BigKey    the six key takes off a chain and opens the
+                                 cage; the big key lies inside
+  House/WallSafe       Seif      the big key opens a small safe; the aluminium
+                                 can lies inside
+  BoilerRoom/FoilSpot  Aluminum  the can, brought to the boiler, is fixed on it
+                                 as a shining sheet (the second pursuer's)
+  Yard/Pond            Fishing   the rod (the store room) catches the fish
+  ClassroomU4/CatBowl  CatBowl   the fish put in the bowl on the cabinet
+  ClassroomA/CardChest SafeLocks four padlocks, one per key card (1, 4, 5, 9;
+                                 the fake card opens none); CardLockReader
+                                 presses it
+
+Cage walls and doors are on the door layer (8) so the item ray cannot take
+what lies inside through the bars, and untagged so the door handler leaves
+them alone; each door's animator is authored disabled and opens it when the
+cage enables it. Every zone shows HUD/UseButton; each has its own hint line
+under HUD/CageHints.
+"""
+
+from __future__ import annotations
+
+from . import anchors
+from . import geometry as geo
+from .items import DOOR_LAYER, _item
+from .lib import collider, group, must_find, obj, renderer, trim
+
+G, U = geo.G, geo.U
+METAL = [0.42, 0.45, 0.48, 1]
+DARK = [0.16, 0.16, 0.18, 1]
+DOOR_CONTROLLER = "assets/animations/door_open_on_enable.json"
+
+HINTS = {
+    "KeyCage": "Locked. A master key would open it",
+    "ChainCage": "A chain with a lock on it. It needs another key",
+    "WallSafe": "The safe needs a big key",
+    "FoilSpot": "Something shiny would fit here",
+    "Pond": "Fish live here. If only you had a fishing rod",
+    "CatBowl": "The cat's bowl is empty. Bring it a fish",
+    "CardChest": "Four locks: each needs its own key card",
+}
+
+# name, tag, QuestItem setter, kind, size, colour, position
+ITEMS = [
+    ("MasterKey", "MasterKey", "MasterKeys", "PickalbeObject", [0.32, 0.05, 0.12], [0.75, 0.7, 0.3],
+     [104.0, U + 2.43, -46.3]),
+    ("SixKey", "SixKey", "SixKeys", "PickalbeObject", [0.3, 0.05, 0.12], [0.85, 0.45, 0.2], None),
+    ("BigKey", "BigKey", "BigKeys", "PickalbeObject", [0.45, 0.06, 0.16], [0.5, 0.5, 0.55], None),
+    ("Can", "Aluminum", "UseAluminumItem", "PickalbeObject", [0.1, 0.16, 0.1], [0.8, 0.82, 0.86], None),
+    ("FishingRod", "FishingRod", "FishingRods", "PickableItem", [0.05, 0.05, 1.6], [0.45, 0.3, 0.15],
+     [100.0, G + 0.03, -45.0]),
+    ("Fish", "Fish", "UseFishsItem", "PickalbeObject", [0.12, 0.08, 0.36], [0.65, 0.7, 0.75],
+     [40.0, G - 0.35, 25.0]),
+    ("Card1", "Card1", None, "PickalbeObject", [0.25, 0.02, 0.16], [0.85, 0.25, 0.25], [130.0, G + 0.02, 12.0]),
+    ("Card4", "Card4", None, "PickalbeObject", [0.25, 0.02, 0.16], [0.25, 0.7, 0.3], [60.0, G + 0.02, -25.0]),
+    ("Card5", "Card5", None, "PickalbeObject", [0.25, 0.02, 0.16], [0.85, 0.7, 0.2], [70.0, G + 0.02, -50.0]),
+    ("Card9", "Card9", None, "PickalbeObject", [0.25, 0.02, 0.16], [0.6, 0.3, 0.8], [95.0, G + 0.02, -60.0]),
+    ("CardFake", "CardFake", None, "PickalbeObject", [0.25, 0.02, 0.16], [0.9, 0.9, 0.85],
+     [100.0, G + 0.02, -30.0]),
+]
+
+
+def _zone(name, centre, size):
+    return obj(name, centre, components=[collider(size, trigger=True)])
+
+
+def _cage_fields(kind, path, item):
+    return {
+        "type": kind,
+        "_player": "@player#Player",
+        "_questItem": f"@Items/{item}#QuestItem",
+        "_buttonStatus": "@HUD#ButtonStatus",
+        "_buttonEnter": "@HUD/UseButton",
+        "_textHint": f"@HUD/CageHints/{path.rsplit('/', 1)[-1]}",
+        "_questBox": f"@{path}/Zone#BoxCollider",
+    }
+
+
+def _bars(width, height, axis, prefix, count):
+    """Thin drawn bars across an opening in the local x (axis "x") or z plane."""
+    out = []
+    for k in range(count):
+        a = -width / 2 + width * (k + 0.5) / count
+        if axis == "x":
+            out.append(trim(f"{prefix}{k}", [a - 0.015, 0, -0.015], [a + 0.015, height, 0.015], METAL,
+                            specular=0.6, shininess=60))
+        else:
+            out.append(trim(f"{prefix}{k}", [-0.015, 0, a - 0.015], [0.015, height, a + 0.015], METAL,
+                            specular=0.6, shininess=60))
+    return out
+
+
+def _wire_cage(name, position, yaw, width=1.2, height=1.2, depth=0.9, extra=()):
+    """A wire cage on the floor, its door (the whole front) hinged at the left."""
+    w2, d2 = width / 2, depth / 2
+    side = lambda n, x: obj(n, [x, 0, 0], layer=DOOR_LAYER, components=[  # noqa: E731
+        collider([0.04, height, depth], center=[0, height / 2, 0])], children=_bars(depth, height, "z", "Bar", 5))
+    back = obj("Back", [0, 0, -d2], layer=DOOR_LAYER, components=[
+        collider([width, height, 0.04], center=[0, height / 2, 0])], children=_bars(width, height, "x", "Bar", 7))
+    top = obj("Top", [0, height, 0], layer=DOOR_LAYER, components=[
+        collider([width, 0.04, depth]), renderer([width, 0.04, depth], "white", METAL, specular=0.6)])
+    base = obj("Base", [0, 0.02, 0], components=[renderer([width, 0.04, depth], "white", DARK)])
+    panel = obj("Panel", [w2, 0, 0], layer=DOOR_LAYER, components=[
+        collider([width, height, 0.04], center=[0, height / 2, 0])],
+        children=_bars(width, height, "x", "Bar", 7) + [
+            trim("Rail", [-w2, height / 2 - 0.03, -0.02], [w2, height / 2 + 0.03, 0.02], METAL),
+            trim("Lock", [w2 - 0.2, height / 2 - 0.1, 0.02], [w2 - 0.06, height / 2 + 0.08, 0.09], DARK)])
+    door = obj("Door", [-w2, 0, d2], components=[
+        {"type": "Animator", "enabled": False, "controllerFile": DOOR_CONTROLLER}],
+        children=[obj("Leaf", children=[panel])])
+    return obj(name, position, rotation=[0, yaw, 0], children=[
+        side("Left", -w2), side("Right", w2), back, top, base, door, *extra])
+
+
+def _sound(clip):
+    return obj("Sound", components=[{"type": "AudioSource", "clip": clip, "playOnAwake": False,
+                                     "spatialBlend": 1, "minDistance": 2, "maxDistance": 30}])
+
+
+def _hint_texts():
+    return obj("CageHints", children=[obj(name, active=False, components=[
+        {"type": "UiRect", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "anchoredPosition": [0, 200],
+         "sizeDelta": [1300, 120]},
+        {"type": "UiText", "text": text, "fontSize": 52, "color": [1, 0.95, 0.8, 1], "bestFit": True,
+         "minSize": 24},
+    ]) for name, text in HINTS.items()])
+
+
+def _key_cages(level):
+    # The master key's cage in the workshop, facing the door.
+    ws = "School/Floor1/Workshop"
+    path = f"{ws}/KeyCage"
+    cage = _wire_cage("KeyCage", [107.5, G, -117.8], 0, extra=[
+        _zone("Zone", [0, 1.2, 1.6], [3.0, 2.4, 2.6]), _sound("sounds/door_metal_open.wav")])
+    f = _cage_fields("SixKey", path, "MasterKey")
+    f.update({"_audioSource": f"@{path}/Sound#AudioSource", "_masterKey": "@Items/MasterKey",
+              "_door": f"@{path}/Door#Animator"})
+    cage["children"][-2]["components"].append(f)
+    must_find(level, ws)["children"].append(cage)
+    anchors.add_place(level, "KeyCage", [107.5, G, -115.6])
+
+    # The chained cage in the staff room's south-east corner.
+    sr = "School/Floor2/StaffRoom"
+    path = f"{sr}/ChainCage"
+    chain = group("Chain", [
+        trim("LinkA", [-0.62, 0.55, 0.5], [0.62, 0.6, 0.54], DARK, specular=0.7),
+        trim("LinkB", [-0.62, 0.7, 0.5], [0.62, 0.75, 0.54], DARK, specular=0.7),
+        trim("Padlock", [-0.08, 0.5, 0.52], [0.08, 0.68, 0.6], [0.6, 0.5, 0.2, 1], specular=0.7),
+    ])
+    cage = _wire_cage("ChainCage", [111.5, U, -117.8], 0, extra=[
+        chain, _zone("Zone", [0, 1.2, 1.6], [3.0, 2.4, 2.6]), _sound("sounds/door_metal_open.wav")])
+    f = _cage_fields("BigKey", path, "SixKey")
+    f.update({"_audioSource": f"@{path}/Sound#AudioSource", "_masterKey": "@Items/SixKey",
+              "_cep": f"@{path}/Chain", "_door": f"@{path}/Door#Animator"})
+    cage["children"][-2]["components"].append(f)
+    must_find(level, sr)["children"].append(cage)
+    anchors.add_place(level, "ChainCage", [111.5, U, -115.6])
+
+    # The wall safe in the house, by the east wall, facing west.
+    path = "House/WallSafe"
+    body = obj("Body", [0, 0.45, -0.25], layer=DOOR_LAYER, components=[
+        collider([0.8, 0.9, 0.04]), renderer([0.8, 0.9, 0.04], "white", [0.22, 0.24, 0.25, 1], specular=0.5)])
+    sides = [obj(n, [x, 0.45, 0], layer=DOOR_LAYER, components=[
+        collider([0.04, 0.9, 0.5]), renderer([0.04, 0.9, 0.5], "white", [0.22, 0.24, 0.25, 1], specular=0.5)])
+        for n, x in (("SideLeft", -0.4), ("SideRight", 0.4))]
+    caps = [obj(n, [0, y, 0], layer=DOOR_LAYER, components=[
+        collider([0.8, 0.04, 0.5]), renderer([0.8, 0.04, 0.5], "white", [0.22, 0.24, 0.25, 1], specular=0.5)])
+        for n, y in (("Bottom", 0.02), ("Lid", 0.88))]
+    panel = obj("Panel", [0.4, 0.45, 0], layer=DOOR_LAYER, components=[
+        collider([0.8, 0.9, 0.05]), renderer([0.8, 0.9, 0.05], "white", [0.3, 0.32, 0.34, 1], specular=0.6,
+                                             shininess=60)],
+        children=[trim("Dial", [0.1, 0.05, 0.025], [0.26, 0.21, 0.06], [0.75, 0.65, 0.3, 1], specular=0.8)])
+    door = obj("Door", [-0.4, 0, 0.25], components=[
+        {"type": "Animator", "enabled": False, "controllerFile": DOOR_CONTROLLER}],
+        children=[obj("Leaf", children=[panel])])
+    safe = obj("WallSafe", [137.2, G, 7.0], rotation=[0, 270, 0], children=[
+        body, *sides, *caps, door, _zone("Zone", [0, 1.2, 1.4], [2.6, 2.4, 2.4]),
+        _sound("sounds/door_metal_open.wav")])
+    f = _cage_fields("Seif", path, "BigKey")
+    f.update({"_audioSource": f"@{path}/Sound#AudioSource", "_masterKey": "@Items/BigKey",
+              "_door": f"@{path}/Door#Animator"})
+    safe["children"][-2]["components"].append(f)
+    must_find(level, "House")["children"].append(safe)
+    anchors.add_place(level, "WallSafe", [135.6, G, 7.0])
+    return {"SixKey": [107.5, G + 0.09, -117.8], "BigKey": [111.5, U + 0.1, -117.8], "Can": [137.2, G + 0.12, 7.0]}
+
+
+def _pond(level):
+    path = "Yard/Pond"
+    pond = obj("Pond", [40.0, G, 25.0], children=[
+        # The water is solid on the door layer: it carries the player and
+        # keeps the item ray off the fish below it.
+        obj("Water", [0, -0.05, 0], layer=DOOR_LAYER, static=True, components=[
+            collider([5.0, 0.1, 4.0]),
+            renderer([5.0, 0.02, 4.0], "white", [0.05, 0.12, 0.2, 1], specular=0.9, shininess=120)]),
+        trim("Bank", [-2.7, -0.04, -2.2], [2.7, 0.02, 2.2], [0.28, 0.22, 0.15, 1]),
+        _zone("Zone", [0, 1.2, 0], [7.0, 2.4, 6.0]),
+    ])
+    f = _cage_fields("Fishing", path, "FishingRod")
+    f.update({"fishingRod": "@Items/FishingRod", "_boxFish": "@Items/Fish#BoxCollider"})
+    pond["children"][-1]["components"].append(f)
+    must_find(level, "Yard")["children"].append(pond)
+    anchors.add_place(level, "Pond", [40.0, G, 28.2])
+
+
+def _cat_bowl(level):
+    room = "School/Floor2/ClassroomU4"
+    path = f"{room}/CatBowl"
+    bowl = obj("CatBowl", [75.749, U + 0.5, -60.975], children=[
+        obj("Bowl", [0, 0.03, 0], components=[renderer(None, "white", [0.7, 0.2, 0.2, 1], shape="cylinder",
+                                                         radius=0.2, height=0.06)]),
+        _zone("Zone", [-0.6, 0.7, 0], [3.0, 2.4, 3.0]),
+    ])
+    f = _cage_fields("CatBowl", path, "Fish")
+    f["_fish"] = "@Items/Fish"
+    bowl["children"][-1]["components"].append(f)
+    must_find(level, room)["children"].append(bowl)
+    anchors.add_place(level, "CatBowl", [74.0, U, -61.0])
+
+
+def _foil(level):
+    room = "School/Floor1/BoilerRoom"
+    path = f"{room}/FoilSpot"
+    spot = obj("FoilSpot", [99.9, G, -81.0], children=[
+        obj("Foil", [-0.02, 1.4, 0], active=False, components=[
+            renderer([0.02, 0.9, 1.3], "white", [0.85, 0.87, 0.9, 1], specular=1.0, shininess=200)]),
+        _zone("Zone", [-1.2, 1.2, 0], [2.4, 2.4, 3.0]),
+    ])
+    f = _cage_fields("Aluminum", path, "Can")
+    f.update({"fishingRod": "@Items/Can", "aluminium": f"@{path}/Foil"})
+    spot["children"][-1]["components"].append(f)
+    must_find(level, room)["children"].append(spot)
+    anchors.add_place(level, "FoilSpot", [98.5, G, -81.0])
+
+
+def _card_chest(level):
+    room = "School/Floor1/ClassroomA"
+    path = f"{room}/CardChest"
+    locks = []
+    for k, n in enumerate((1, 4, 5, 9)):
+        x = -0.45 + 0.3 * k
+        locks.append(obj(f"Lock{n}", [x, 0.45, 0.38], children=[
+            trim("Body", [-0.07, -0.08, 0], [0.07, 0.08, 0.06], [0.6, 0.5, 0.2, 1], specular=0.7),
+            trim("Shackle", [-0.05, 0.08, 0.02], [0.05, 0.16, 0.04], METAL, specular=0.8),
+            trim("Slot", [-0.04, -0.04, 0.06], [0.04, 0.0, 0.065], DARK),
+        ]))
+    chest = obj("CardChest", [25.0, G, -22.2], rotation=[0, 180, 0], children=[
+        obj("Box", [0, 0.35, 0], static=True, components=[
+            collider([1.3, 0.7, 0.7]), renderer([1.3, 0.7, 0.7], "wood", [0.55, 0.36, 0.2, 1])]),
+        *locks,
+        _zone("Zone", [0, 1.2, 1.4], [3.0, 2.4, 2.4]),
+    ])
+    zone = chest["children"][-1]
+    zone["components"] += [
+        {"type": "SafeLocks", "_player": "@player#Player", "_buttonStatus": "@HUD#ButtonStatus",
+         "_buttonEnter": "@HUD/UseButton", "_textHint": "@HUD/CageHints/CardChest",
+         "_card1": "@Items/Card1", "_card4": "@Items/Card4", "_card5": "@Items/Card5", "_card9": "@Items/Card9",
+         **{f"_lock{n}": f"@{path}/Lock{n}" for n in (1, 4, 5, 9)}},
+        {"type": "CardLockReader", "_safeLocks": f"@{path}/Zone#SafeLocks", "_buttonStatus": "@HUD#ButtonStatus"},
+    ]
+    must_find(level, room)["children"].append(chest)
+    anchors.add_place(level, "CardChest", [25.0, G, -24.0])
+
+
+def build(level):
+    inside = _key_cages(level)
+    items = must_find(level, "Items")
+    for name, tag, setter, kind, size, colour, position in ITEMS:
+        item = _item(name, tag, setter or "UseKeyCardItem", kind, size, colour, position or inside[name])
+        if setter is None:  # the cards set no flag
+            next(c for c in item["components"] if c["type"] == "QuestItem").pop("OnUse")
+        items["children"].append(item)
+    must_find(level, "Items/MasterKey")["components"].append({"type": "MasterKey"})
+    _pond(level)
+    _cat_bowl(level)
+    _foil(level)
+    _card_chest(level)
+    must_find(level, "HUD")["children"].append(_hint_texts())
