@@ -24,6 +24,7 @@
 #include "interfaces/button_status.h"
 #include "interfaces/player_hand.h"
 #include "interfaces/quest_item.h"
+#include "interfaces/solved_puzzle.h"
 #include "platform/core/component.h"
 #include "platform/fields/field.h"
 #include "platform/physics/physics_components.h"
@@ -31,7 +32,7 @@
 
 namespace ah {
 
-class ItemCage : public Component {
+class ItemCage : public Component, public ISolvedPuzzle {
 public:
     Handle<IPlayerHand> _player;
     Handle<QuestItem> _questItem;  // whose use flag opens this cage
@@ -42,7 +43,8 @@ public:
     bool chek = false;       // the item is inside the volume
     bool ChekHint = false;   // the player is inside the volume
     bool ChekQuest = false;  // the hint is showing
-    bool ChekOpen = false;   // opened for good
+    // ChekOpen (ISolvedPuzzle): opened for good; the cat and the second
+    // pursuer read it.
 
     void describe(FieldVisitor& v) override;
     void onTriggerStay(Collider& other) override;

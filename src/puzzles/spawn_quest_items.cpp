@@ -1,5 +1,6 @@
 #include "puzzles/spawn_quest_items.h"
 
+#include "interfaces/key_hiding_place.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/physics/physics_components.h"
@@ -56,14 +57,24 @@ int SpawnQuestItems::place(const std::vector<Handle<Entity>>& points, int lo, in
     return i;
 }
 
+void SpawnQuestItems::tellHidingPlace(const Handle<Entity>& place) {
+    Entity* e = place.get();
+    IKeyHidingPlace* hiding = e ? e->getComponentInChildren<IKeyHidingPlace>(true) : nullptr;
+    if (!hiding) {
+        log::warn("SpawnQuestItems on '", entity().path(), "': the first key's hiding place has no IKeyHidingPlace");
+        return;
+    }
+    hiding->mailBox = true;
+}
+
 void SpawnQuestItems::start() {
     auto n = [](const std::vector<Handle<Entity>>& v) { return int(v.size()); };
     chosen.clear();
 
     int key = place(_spawnFirstKeyPoint, 0, n(_spawnFirstKeyPoint), _firstKey, false);
     chosen.push_back(key);
-    if (key == 0) _openKey.with([](IKeyHidingPlace& p) { p.mailBox = true; });
-    if (key == 1) _kovrik.with([](IKeyHidingPlace& p) { p.mailBox = true; });
+    if (key == 0) tellHidingPlace(_openKey);
+    if (key == 1) tellHidingPlace(_kovrik);
     // The key is authored hidden, for the mailbox or the rug to release when
     // opened; in the open nothing would ever release it, so it is released
     // here, as those two do: its collider on and the item layer.

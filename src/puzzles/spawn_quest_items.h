@@ -24,7 +24,6 @@
 
 #include <vector>
 
-#include "interfaces/key_hiding_place.h"
 #include "platform/core/component.h"
 #include "platform/fields/field.h"
 #include "platform/level/level.h"
@@ -35,8 +34,10 @@ class TakePicture;
 
 class SpawnQuestItems : public Component, public LevelCheckable {
 public:
-    Handle<IKeyHidingPlace> _openKey;  // the mailbox
-    Handle<IKeyHidingPlace> _kovrik;   // the rug
+    // The mailbox and the rug: their objects, told through the
+    // IKeyHidingPlace found on the object or inside it.
+    Handle<Entity> _openKey;
+    Handle<Entity> _kovrik;
     std::vector<Handle<Entity>> _spawnFirstKeyPoint;  // 0 in the mailbox, 1 under the rug
     Handle<Entity> _firstKey;
     std::vector<Handle<Entity>> _spawnKeyCardPoint;
@@ -67,6 +68,7 @@ public:
     std::vector<int> chosen;
 
 private:
+    void tellHidingPlace(const Handle<Entity>& place);
     int place(const std::vector<Handle<Entity>>& points, int lo, int hi, const Handle<Entity>& item, bool rotation);
 };
 

@@ -27,9 +27,14 @@ void TakePicture::describe(FieldVisitor& v) {
     v.method("ChekTake", *this, &TakePicture::ChekTake);
 }
 
+bool TakePicture::libraryOpen() const {
+    Entity* door = _openLibrary.get();
+    IQuestStep* step = door ? door->getComponentInChildren<IQuestStep>(true) : nullptr;
+    return step && step->final;
+}
+
 void TakePicture::update() {
-    IQuestStep* library = _openLibrary.get();
-    if (!koridor && !(library && library->final)) return;
+    if (!koridor && !libraryOpen()) return;
 
     switch (lookAt(world(), PlayerCamera, MaxDistance, pickableLayerMask, pickableLayerMask1, doorhit)) {
         case LookResult::Blocked:

@@ -34,7 +34,7 @@ class TakePicture : public Component {
 public:
     Handle<ITeacher> _monsterSystem;
     Handle<IHintStages> hintSystem;
-    Handle<IQuestStep> _openLibrary;  // its `final` unlocks the picture
+    Handle<Entity> _openLibrary;      // the library door: the `final` of its IQuestStep unlocks the picture
     Handle<Rigidbody> _pictureRb;     // kinematic while it hangs
     Handle<AudioSource> _clip;        // the crash
     Handle<Entity> _buttonEnter;
@@ -56,6 +56,7 @@ public:
     void ChekTake();
 
 private:
+    bool libraryOpen() const;
     void Pressed();
 };
 

@@ -26,7 +26,7 @@ under HUD/CageHints.
 
 from __future__ import annotations
 
-from . import anchors
+from . import anchors, hud
 from . import geometry as geo
 from .items import DOOR_LAYER, _item
 from .lib import collider, group, must_find, obj, renderer, trim
@@ -70,14 +70,15 @@ def _zone(name, centre, size):
     return obj(name, centre, components=[collider(size, trigger=True)])
 
 
-def _cage_fields(kind, path, item):
+def _cage_fields(level, kind, path, item):
+    name = path.rsplit('/', 1)[-1]
     return {
         "type": kind,
         "_player": "@player#Player",
         "_questItem": f"@Items/{item}#QuestItem",
         "_buttonStatus": "@HUD#ButtonStatus",
-        "_buttonEnter": "@HUD/UseButton",
-        "_textHint": f"@HUD/CageHints/{path.rsplit('/', 1)[-1]}",
+        "_buttonEnter": hud.use_prompt(level, name),
+        "_textHint": f"@HUD/CageHints/{name}",
         "_questBox": f"@{path}/Zone#BoxCollider",
     }
 
@@ -138,7 +139,7 @@ def _key_cages(level):
     path = f"{ws}/KeyCage"
     cage = _wire_cage("KeyCage", [107.5, G, -117.8], 0, extra=[
         _zone("Zone", [0, 1.2, 1.6], [3.0, 2.4, 2.6]), _sound("sounds/door_metal_open.wav")])
-    f = _cage_fields("SixKey", path, "MasterKey")
+    f = _cage_fields(level, "SixKey", path, "MasterKey")
     f.update({"_audioSource": f"@{path}/Sound#AudioSource", "_masterKey": "@Items/MasterKey",
               "_door": f"@{path}/Door#Animator"})
     cage["children"][-2]["components"].append(f)
@@ -155,7 +156,7 @@ def _key_cages(level):
     ])
     cage = _wire_cage("ChainCage", [111.5, U, -117.8], 0, extra=[
         chain, _zone("Zone", [0, 1.2, 1.6], [3.0, 2.4, 2.6]), _sound("sounds/door_metal_open.wav")])
-    f = _cage_fields("BigKey", path, "SixKey")
+    f = _cage_fields(level, "BigKey", path, "SixKey")
     f.update({"_audioSource": f"@{path}/Sound#AudioSource", "_masterKey": "@Items/SixKey",
               "_cep": f"@{path}/Chain", "_door": f"@{path}/Door#Animator"})
     cage["children"][-2]["components"].append(f)
@@ -182,7 +183,7 @@ def _key_cages(level):
     safe = obj("WallSafe", [137.2, G, 7.0], rotation=[0, 270, 0], children=[
         body, *sides, *caps, door, _zone("Zone", [0, 1.2, 1.4], [2.6, 2.4, 2.4]),
         _sound("sounds/door_metal_open.wav")])
-    f = _cage_fields("Seif", path, "BigKey")
+    f = _cage_fields(level, "Seif", path, "BigKey")
     f.update({"_audioSource": f"@{path}/Sound#AudioSource", "_masterKey": "@Items/BigKey",
               "_door": f"@{path}/Door#Animator"})
     safe["children"][-2]["components"].append(f)
@@ -202,7 +203,7 @@ def _pond(level):
         trim("Bank", [-2.7, -0.04, -2.2], [2.7, 0.02, 2.2], [0.28, 0.22, 0.15, 1]),
         _zone("Zone", [0, 1.2, 0], [7.0, 2.4, 6.0]),
     ])
-    f = _cage_fields("Fishing", path, "FishingRod")
+    f = _cage_fields(level, "Fishing", path, "FishingRod")
     f.update({"fishingRod": "@Items/FishingRod", "_boxFish": "@Items/Fish#BoxCollider"})
     pond["children"][-1]["components"].append(f)
     must_find(level, "Yard")["children"].append(pond)
@@ -217,7 +218,7 @@ def _cat_bowl(level):
                                                          radius=0.2, height=0.06)]),
         _zone("Zone", [-0.6, 0.7, 0], [3.0, 2.4, 3.0]),
     ])
-    f = _cage_fields("CatBowl", path, "Fish")
+    f = _cage_fields(level, "CatBowl", path, "Fish")
     f["_fish"] = "@Items/Fish"
     bowl["children"][-1]["components"].append(f)
     must_find(level, room)["children"].append(bowl)
@@ -232,7 +233,7 @@ def _foil(level):
             renderer([0.02, 0.9, 1.3], "white", [0.85, 0.87, 0.9, 1], specular=1.0, shininess=200)]),
         _zone("Zone", [-1.2, 1.2, 0], [2.4, 2.4, 3.0]),
     ])
-    f = _cage_fields("Aluminum", path, "Can")
+    f = _cage_fields(level, "Aluminum", path, "Can")
     f.update({"fishingRod": "@Items/Can", "aluminium": f"@{path}/Foil"})
     spot["children"][-1]["components"].append(f)
     must_find(level, room)["children"].append(spot)
@@ -259,7 +260,7 @@ def _card_chest(level):
     zone = chest["children"][-1]
     zone["components"] += [
         {"type": "SafeLocks", "_player": "@player#Player", "_buttonStatus": "@HUD#ButtonStatus",
-         "_buttonEnter": "@HUD/UseButton", "_textHint": "@HUD/CageHints/CardChest",
+         "_buttonEnter": hud.use_prompt(level, "CardChest"), "_textHint": "@HUD/CageHints/CardChest",
          "_card1": "@Items/Card1", "_card4": "@Items/Card4", "_card5": "@Items/Card5", "_card9": "@Items/Card9",
          **{f"_lock{n}": f"@{path}/Lock{n}" for n in (1, 4, 5, 9)}},
         {"type": "CardLockReader", "_safeLocks": f"@{path}/Zone#SafeLocks", "_buttonStatus": "@HUD#ButtonStatus"},

@@ -21,6 +21,13 @@ has the player in reach. Each puzzle shows and hides an object of its own,
 HUD/UseRequests/<Name> (use_request), as its `_buttonEnter`: puzzles that
 shared the button itself would hide it from each other. Other modules add their controls (joystick, run and
 crouch buttons) as further children of HUD.
+
+  HUD/UsePrompts/<Name>   a ring round the use button, one per puzzle
+                          (use_prompt): a puzzle's `_buttonEnter`. Every
+                          puzzle shows and hides its own, so one puzzle's
+                          "nothing in reach" never hides another's prompt;
+                          the use button itself stays, and clicks go through
+                          the ring to it.
 """
 
 from __future__ import annotations
@@ -104,3 +111,20 @@ def build(level):
         ]),
     ])
     level["objects"].append(hud)
+
+
+def use_prompt(level, name):
+    """Adds HUD/UsePrompts/<name> (inactive) and returns its reference."""
+    from .lib import find, must_find
+    hud = must_find(level, "HUD")
+    prompts = find(level, "HUD/UsePrompts")
+    if prompts is None:
+        prompts = obj("UsePrompts")
+        hud["children"].append(prompts)
+    kids = prompts.setdefault("children", [])
+    assert all(c["name"] != name for c in kids), name
+    kids.append(obj(name, active=False, components=[
+        rect([1, 0], [-160, 160], [270, 270]),
+        {"type": "UiImage", "shape": 3, "color": [1.0, 0.85, 0.45, 0.9], "raycastTarget": False},
+    ]))
+    return f"@HUD/UsePrompts/{name}"

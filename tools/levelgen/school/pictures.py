@@ -20,15 +20,16 @@ View<i>/Picture (the enlarged painting, at scale 0 while closed) and
 View<i>/Close (the close button, calls ClosePicture). The paintings are drawn
 with UI shapes, so the wall canvas's colour and the close-up's match.
 
-The pictures unlock when the library door opens (TakePicture._openLibrary,
-wired when OpenLibrary exists at LIBRARY_DOOR); `koridor` stays false here.
+The pictures unlock when the library door opens (TakePicture._openLibrary:
+the door's object, whose IQuestStep `final` is read); `koridor` stays false
+here. Each picture has its own two use prompts (hud.use_prompt).
 """
 
 from __future__ import annotations
 
-from . import anchors
+from . import anchors, hud
 from .items import DOOR_LAYER
-from .lib import collider, find, must_find, obj
+from .lib import collider, must_find, obj
 
 PICTURE_LAYER = 10
 VIEW_LAYER = 11
@@ -116,9 +117,6 @@ def _close_up(i):
 
 def build(level):
     pictures = must_find(level, PICTURES)
-    library = find(level, LIBRARY_DOOR)
-    opens_library = library is not None and any(
-        c.get("type") == "OpenLibrary" for c in library.get("components", []))
     for i, inst in enumerate(pictures["children"][:COUNT]):
         path = picture_path(i)
         background = PAINTINGS[i][1]
@@ -140,10 +138,10 @@ def build(level):
             "type": "TakePicture",
             "_monsterSystem": "@Teacher#MonsterSystem",
             "hintSystem": "@Hints#HintSystem",
-            "_openLibrary": f"@{LIBRARY_DOOR}#OpenLibrary" if opens_library else None,
+            "_openLibrary": f"@{LIBRARY_DOOR}",
             "_pictureRb": f"@{path}#Rigidbody",
             "_clip": f"@{path}/Crash#AudioSource",
-            "_buttonEnter": "@HUD/UseButton",
+            "_buttonEnter": hud.use_prompt(level, f"TakePicture{i}"),
             "_object": f"@{path}/Frame",
             "pilars": "@Items/Pliers",
             "_buttonStatus": "@HUD#ButtonStatus",
@@ -153,7 +151,7 @@ def build(level):
         }
         look = {
             "type": "OpenPicture",
-            "_buttonEnter": "@HUD/UseButton",
+            "_buttonEnter": hud.use_prompt(level, f"OpenPicture{i}"),
             "_object": f"@{VIEW_CANVAS}/View{i}",
             "_buttonGo": f"@{VIEW_CANVAS}/View{i}/Close",
             "_picture": f"@{VIEW_CANVAS}/View{i}/Picture",
@@ -171,5 +169,10 @@ def build(level):
         {"type": "Canvas", "referenceResolution": [1920, 1080], "scaleMode": 1, "matchWidthOrHeight": 0.5,
          "sortOrder": 6},
     ], children=[_close_up(i) for i in range(COUNT)]))
-    # Where a scenario stands to take the pictures down and look at them.
-    anchors.add_place(level, "PrincipalOffice", [121.0, 38.5, -28.0])
+    # Where a scenario stands to take each picture down and look at it: 2.5
+    # in front of it.
+    for i, inst in enumerate(pictures["children"][:COUNT]):
+        x, y, z = inst["position"]
+        yaw = inst.get("rotation", [0, 0, 0])[1]
+        dx, dz = {0: (0, 2.5), 90: (2.5, 0), 180: (0, -2.5), 270: (-2.5, 0)}[round(yaw) % 360]
+        anchors.add_place(level, f"Picture{i}", [x + dx, y, z + dz])

@@ -104,21 +104,6 @@ PLIERS_POINTS = [
 ]
 
 
-def _component_path(level, type_name):
-    """"@Path#Type" of the first object carrying a component of that type, or None."""
-    def walk(objs, prefix):
-        for o in objs:
-            path = f"{prefix}/{o['name']}" if prefix else o["name"]
-            if any(c.get("type") == type_name for c in o.get("components", [])):
-                return path
-            found = walk(o.get("children", []), path)
-            if found:
-                return found
-        return None
-    path = walk(level["objects"], "")
-    return f"@{path}#{type_name}" if path else None
-
-
 def _hide(item):
     item["layer"] = 0
     for c in item.get("components", []):
@@ -141,8 +126,10 @@ def build(level):
 
     fields = {
         "type": "SpawnQuestItems",
-        "_openKey": _component_path(level, "OpenKey"),
-        "_kovrik": _component_path(level, "Kovrik"),
+        # The hiding places' objects: their IKeyHidingPlace (OpenKey, Kovrik)
+        # is found on them or inside them.
+        "_openKey": "@Yard/Mailbox",
+        "_kovrik": "@Yard/Rug",
         "_spawnFirstKeyPoint": refs("FirstKeyPoint"),
         "_firstKey": "@Items/YellowKey",
         "_spawnKeyCardPoint": refs("KeyCardPoint"),
