@@ -68,6 +68,14 @@ const std::set<std::string> kComponentKeys = {"type", "enabled", "$comment"};
 const std::set<std::string> kOverridableObjectKeys = {"active", "tag", "layer", "static", "position", "rotation",
                                                       "scale"};
 
+// A text member, or `fallback` when `j` is not an object or the member not
+// text (the builder reports a bad name; here it must only not throw).
+std::string textOf(const Json& j, const char* key, const std::string& fallback) {
+    if (!j.is_object()) return fallback;
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
 bool readJsonFile(const fs::path& file, Json& out, std::string& error) {
     std::string text;
     if (ReadResult read = readContentFile(file, content_limits::kLevelBytes, text); !read) {
@@ -135,7 +143,7 @@ struct Expander {
             Json* next = nullptr;
             if (node->contains("children"))
                 for (auto& c : (*node)["children"])
-                    if (c.value("name", "") == part) next = &c;
+                    if (textOf(c, "name", "") == part) next = &c;
             if (!next) {
                 error(file, instPath, "override \"" + key + "\": the prefab has no child '" + part + "'");
                 return;
@@ -152,7 +160,7 @@ struct Expander {
         }
         if (node->contains("components"))
             for (auto& c : (*node)["components"])
-                if (c.value("type", "") == comp) {
+                if (textOf(c, "type", "") == comp) {
                     c[member] = value;
                     return;
                 }
@@ -202,7 +210,7 @@ struct Expander {
             // The instance's own name, transform and flags win over the prefab's.
             for (const char* k : {"name", "tag", "layer", "active", "static", "position", "rotation", "scale"})
                 if (spec.contains(k)) base[k] = spec[k];
-            std::string name = base.value("name", std::string("Prefab"));
+            std::string name = textOf(base, "name", "Prefab");
             std::string instPath = parentPath.empty() ? name : parentPath + "/" + name;
             // Expand the prefab body first (its own file), then apply the
             // instance's overrides and extras (this file).
@@ -226,7 +234,7 @@ struct Expander {
                 }
                 for (auto& item : extra) {
                     if (std::string(k) == "children" && !expand(item, file, instPath, depth + 1)) return false;
-                    if (std::string(k) == "components") item["__file"] = file.string();
+                    if (std::string(k) == "components" && item.is_object()) item["__file"] = file.string();
                     rebaseRefs(item, instPath);
                     base[k].push_back(item);
                 }
@@ -234,7 +242,7 @@ struct Expander {
             spec = std::move(base);
             return true;
         }
-        std::string name = spec.value("name", std::string());
+        std::string name = textOf(spec, "name", "");
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         return expandBody(spec, file, path, depth);
     }
@@ -310,7 +318,7 @@ struct Builder {
     }
 
     Entity* createTree(const Json& spec, Entity* parent) {
-        std::string file = spec.value("__file", std::string());
+        std::string file = textOf(spec, "__file", "");
         std::string name;
         if (!spec.contains("name") || !spec["name"].is_string() || spec["name"].get<std::string>().empty()) {
             fail(file, parent ? parent->path() : "", "", "name", "every object needs a non-empty \"name\"");
@@ -352,7 +360,7 @@ struct Builder {
                 fail(file, path, "", "components", "must be an array");
             } else {
                 for (const Json& cs : spec["components"]) {
-                    std::string cfile = cs.value("__file", file);
+                    std::string cfile = textOf(cs, "__file", file);
                     if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string()) {
                         fail(cfile, path, "", "components", "each component needs a \"type\"");
                         continue;
@@ -414,7 +422,8 @@ std::vector<Entity*> PreparedLevel::build(World& world) const {
     return roots;
 }
 
-std::shared_ptr<PreparedLevel> prepareLevel(const fs::path& file, std::vector<LevelError>& errors, World* context) {
+std::shared_ptr<PreparedLevel> prepareLevelChecked(const fs::path& file, std::vector<LevelError>& errors,
+                                                   World* context) {
     size_t before = errors.size();
     Json doc;
     std::string err;
@@ -448,6 +457,17 @@ std::shared_ptr<PreparedLevel> prepareLevel(const fs::path& file, std::vector<Le
     }
     if (errors.size() != before) return nullptr;
     return level;
+}
+
+std::shared_ptr<PreparedLevel> prepareLevel(const fs::path& file, std::vector<LevelError>& errors, World* context) {
+    // The checks above name what is wrong; this is the last guard, so that a
+    // shape they miss is an error of this file and never an exception.
+    try {
+        return prepareLevelChecked(file, errors, context);
+    } catch (const std::exception& e) {
+        errors.push_back({file.string(), "", "", "", std::string("malformed level: ") + e.what()});
+        return nullptr;
+    }
 }
 
 bool loadLevel(World& world, const fs::path& file, std::vector<LevelError>& errors) {

@@ -40,8 +40,8 @@ public:
     std::vector<Entity*> build(World& world) const;
 
 private:
-    friend std::shared_ptr<PreparedLevel> prepareLevel(const std::filesystem::path&, std::vector<LevelError>&,
-                                                       World*);
+    friend std::shared_ptr<PreparedLevel> prepareLevelChecked(const std::filesystem::path&, std::vector<LevelError>&,
+                                                              World*);  // prepareLevel's body
     std::filesystem::path m_file;
     Json m_objects;  // expanded object specs, each with "__file"
     Json m_sections;
