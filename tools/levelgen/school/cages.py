@@ -3,7 +3,7 @@
 Two chains and two single cages, each a trigger volume ("Zone") before the
 thing it opens, with the cage component on the zone:
 
-  Workshop/KeyCage     SixKey    the master key (the archive's shelf) opens a
+  Workshop/KeyCage     SixKey    the master key (the archive's floor) opens a
                                  wire cage; the six key lies inside
   StaffRoom/ChainCage  BigKey    the six key takes off a chain and opens the
                                  cage; the big key lies inside
@@ -46,10 +46,12 @@ HINTS = {
     "CardChest": "Four locks: each needs its own key card",
 }
 
+MASTER_KEY = [91.0, U + 0.03, -47.0]   # on the archive's floor, past its door
+
 # name, tag, QuestItem setter, kind, size, colour, position
 ITEMS = [
     ("MasterKey", "MasterKey", "MasterKeys", "PickalbeObject", [0.32, 0.05, 0.12], [0.75, 0.7, 0.3],
-     [104.0, U + 2.43, -46.3]),
+     MASTER_KEY),
     ("SixKey", "SixKey", "SixKeys", "PickalbeObject", [0.3, 0.05, 0.12], [0.85, 0.45, 0.2], None),
     ("BigKey", "BigKey", "BigKeys", "PickalbeObject", [0.45, 0.06, 0.16], [0.5, 0.5, 0.55], None),
     ("Can", "Aluminum", "UseAluminumItem", "PickalbeObject", [0.1, 0.16, 0.1], [0.8, 0.82, 0.86], None),
@@ -278,6 +280,7 @@ def build(level):
             next(c for c in item["components"] if c["type"] == "QuestItem").pop("OnUse")
         items["children"].append(item)
     must_find(level, "Items/MasterKey")["components"].append({"type": "MasterKey"})
+    anchors.add_place(level, "MasterKey", [MASTER_KEY[0] - 1.5, U, MASTER_KEY[2] + 2.0])
     _pond(level)
     _cat_bowl(level)
     _foil(level)
