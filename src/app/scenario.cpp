@@ -456,6 +456,11 @@ bool ScenarioRunner::readMember(const std::string& ref, Json& out, std::string& 
             return false;
         }
         bool found = withField(*c, m.member, [&](Field& f) { out = f.read(); });
+        // Every component's own switch, unless it declares a field of that name.
+        if (!found && m.member == "enabled") {
+            out = c->enabled();
+            found = true;
+        }
         if (!found) {
             error = m.component + " has no field '" + m.member + "'";
             return false;

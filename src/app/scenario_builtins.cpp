@@ -240,6 +240,15 @@ struct ScenarioBuiltins {
                         parseMemberRef(l.args[0], m, true, err);
                         Json v = value(l.args[1]);
                         Entity* e = r.world().findPath(m.path);
+                        if (e && m.component.empty()) {
+                            if (m.member == "layer" && v.is_number() && v.get<double>() >= 0 && v.get<double>() < 32)
+                                e->setLayer(static_cast<int>(v.get<double>()));
+                            else if (m.member == "tag" && v.is_string())
+                                e->setTag(v.get<std::string>());
+                            else
+                                r.fail(l, "a layer is 0..31 and a tag a text");
+                            return true;
+                        }
                         Component* c = e ? findComponentByTypeName(*e, m.component) : nullptr;
                         if (!c) {
                             r.fail(l, e ? "'" + m.path + "' has no component " + m.component : "no object at '" + m.path + "'");
@@ -249,14 +258,19 @@ struct ScenarioBuiltins {
                         bool found = withField(*c, m.member, [&](Field& f) {
                             if (!f.write(v, &resolver, err)) r.fail(l, err);
                         });
+                        // Every component's own switch, unless it declares a field of that name.
+                        if (!found && m.member == "enabled" && v.is_boolean()) {
+                            c->setEnabled(v.get<bool>());
+                            return true;
+                        }
                         if (!found) r.fail(l, m.component + " has no field '" + m.member + "'");
                         return true;
                     },
                     [](const Line& l, std::string& e) {
                         MemberRef m;
                         if (!parseMemberRef(l.args[0], m, true, e)) return false;
-                        if (m.component.empty()) {
-                            e = "set takes @Path#Type.field value";
+                        if (m.component.empty() && m.member != "layer" && m.member != "tag") {
+                            e = "set takes @Path#Type.field value (or @Path.layer, @Path.tag)";
                             return false;
                         }
                         return valueArg(l.args[1], e);

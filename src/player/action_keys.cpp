@@ -27,7 +27,7 @@ void ActionKeys::update() {
     InputSystem& in = input(world());
     const std::pair<Key, const Handle<UiButton>*> bindings[] = {
         {Key::E, &use},   {Key::F, &pickUp},        {Key::G, &drop},
-        {Key::Q, &interact}, {Key::H, &hide},        {Key::Space, &climbUp},
+        {Key::Q, &interact}, {Key::Q, &grate}, {Key::H, &hide},        {Key::Space, &climbUp},
         {Key::Space, &climbDown},
         // The spray before its refill: a refill press shows the spray button, which
         // must not take the same press.
@@ -59,6 +59,7 @@ void ActionKeys::describe(FieldVisitor& v) {
     v.field("climbDown", climbDown);
     v.field("spray", spray);
     v.field("refill", refill);
+    v.field("grate", grate);
     v.field("hint", hint);
     v.field("closeHint", closeHint);
     v.field("closeBubbles", closeBubbles);

@@ -31,6 +31,7 @@ public:
     Handle<UiButton> climbDown;
     Handle<UiButton> spray;   // one key for both: only one of them shows at a time
     Handle<UiButton> refill;
+    Handle<UiButton> grate;  // a grate's open button: Q as well (no door is in sight in the duct)
     Handle<UiButton> hint;       // opens the hint panel
     Handle<UiButton> closeHint;  // the panel's close button; wins over `hint`
     std::vector<Handle<UiButton>> closeBubbles;  // in drawing order: the last one shown is on top

@@ -6,6 +6,7 @@ void registerPlayerComponents(ComponentRegistry& r) {
     registerMovementComponents(r);
     registerItemComponents(r);
     registerHidingComponents(r);
+    registerDoorComponents(r);
 }
 
 }  // namespace ah

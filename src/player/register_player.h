@@ -2,10 +2,11 @@
 
 namespace ah {
 class ComponentRegistry;
-// The player's components: locomotion and look, items in the hand, then
-// hiding, sitting and climbing.
+// The player's components: locomotion and look, items in the hand, hiding,
+// sitting and climbing, doors.
 void registerPlayerComponents(ComponentRegistry& r);
 void registerMovementComponents(ComponentRegistry& r);
 void registerItemComponents(ComponentRegistry& r);
 void registerHidingComponents(ComponentRegistry& r);
+void registerDoorComponents(ComponentRegistry& r);  // doors, the rug, the grates
 }  // namespace ah

@@ -65,6 +65,13 @@ TEST_F(AnimTest, ShippedControllersParseWithoutFaults) {
         {"assets/animations/door.json", {"Opened"}},
         {"assets/animations/door_open_on_enable.json", {"Opened"}},
         {"assets/animations/locker.json", {"Opened"}},
+        {"assets/animations/locker_hinge.json", {"Opened"}},
+        {"assets/animations/hinge_left.json", {"Opened"}},
+        {"assets/animations/hinge_right.json", {"Opened"}},
+        {"assets/animations/hinge_left_open_on_enable.json", {"Opened"}},
+        {"assets/animations/hinge_right_open_on_enable.json", {"Opened"}},
+        {"assets/animations/grate_open_on_enable.json", {}},
+        {"assets/animations/rug.json", {"Opened"}},
         {"assets/animations/menu_backdrop.json", {}},
         {"assets/animations/teacher.json", {"Run", "RunPlayer", "Idle", "Search", "Attack", "Stan", "Speed"}},
     };

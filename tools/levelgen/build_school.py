@@ -42,10 +42,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, HERE)
 
-from school import (anchors, cages, cues, enemies, geometry, hiding, hud, items, pictures, placement,  # noqa: E402
-                    players, prefabs, puzzles, spray, tour, ui)
+from school import (anchors, cages, cues, doors, enemies, geometry, hiding, hud, items, pictures,  # noqa: E402
+                    placement, players, prefabs, puzzles, spray, tour, ui)
 
-MODULES = [geometry, anchors, hud, items, players, enemies, spray, cues, puzzles, hiding, cages, pictures, ui,
+MODULES = [geometry, anchors, hud, items, players, enemies, spray, cues, doors, puzzles, hiding, cages, pictures, ui,
            placement, tour]
 
 LEVEL = os.path.join(ROOT, "levels", "school.json")

@@ -1,6 +1,7 @@
 // press use|pickup|drop|interact|hide|climb-up|climb-down|spray|refill: clicks the HUD button as a finger
 // would, running its authored calls (the ButtonStatus handler). A button that
 // is hidden cannot be clicked, so pressing it fails the line.
+// `press @HUD/GrateButton` clicks any button by its path.
 #include <string>
 #include <utility>
 
@@ -23,22 +24,18 @@ const std::pair<const char*, const char*> kButtons[] = {
 
 void registerButtonCommands() {
     ScenarioRunner::addCommand("press", {1, 1, false, [](ScenarioRunner& r, const ScenarioLine& l) {
-        const char* path = nullptr;
+        std::string path;
         for (const auto& [word, p] : kButtons)
             if (l.args[0] == word) path = p;
-        if (!path) {
-            r.fail(l, "press takes use, pickup, drop, interact, hide, climb-up, climb-down, spray or refill, not '" +
-                          l.args[0] + "'");
-            return true;
-        }
+        if (!l.args[0].empty() && l.args[0][0] == '@') path = l.args[0].substr(1);
         Entity* e = r.world().findPath(path);
         UiButton* button = e ? e->getComponent<UiButton>() : nullptr;
         if (!button) {
-            r.fail(l, std::string("no button at '") + path + "'");
+            r.fail(l, "no button at '" + path + "'");
             return true;
         }
         if (!e->activeInHierarchy() || !button->enabled()) {
-            r.fail(l, std::string("the ") + l.args[0] + " button '" + path + "' is hidden");
+            r.fail(l, "the " + l.args[0] + " button '" + e->path() + "' is hidden");
             return true;
         }
         button->Click();
@@ -46,7 +43,8 @@ void registerButtonCommands() {
     }, [](const ScenarioLine& l, std::string& e) {
         for (const auto& [word, p] : kButtons)
             if (l.args[0] == word) return true;
-        e = "press takes use, pickup, drop, interact or hide, not '" + l.args[0] + "'";
+        if (l.args[0].size() > 1 && l.args[0][0] == '@') return true;
+        e = "press takes use, pickup, drop, interact, hide, climb-up, climb-down, spray, refill or @Path, not '" + l.args[0] + "'";
         return false;
     }});
 }

@@ -183,6 +183,7 @@ void NavMeshAgent::describe(FieldVisitor& v) {
     property<float>(v, "remainingDistance", [this] { return remainingDistance(); });
     property<bool>(v, "pathPending", [this] { return pathPending(); });
     property<bool>(v, "hasPath", [this] { return hasPath(); });
+    property<bool>(v, "pathPartial", [this] { return pathPartial(); });
     property<Vec3>(v, "velocity", [this] { return velocity(); });
     v.method("SetDestination", *this, &NavMeshAgent::SetDestination);
     v.method("Warp", *this, &NavMeshAgent::Warp);
@@ -265,6 +266,7 @@ void NavMeshObstacle::describe(FieldVisitor& v) {
     v.field("carveOnlyStationary", carveOnlyStationary);
     v.field("moveThreshold", moveThreshold);        // units
     v.field("timeToStationary", timeToStationary);  // seconds
+    property<bool>(v, "isCarving", [this] { return isCarving(); });
 }
 
 // --- NavBox -------------------------------------------------------------------------

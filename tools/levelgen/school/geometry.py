@@ -111,17 +111,17 @@ DOORS = [
     ("ClassroomC", "DoorC", "door", "x", C1_Z[1], 110.0, 0),
     ("Gym", "GymDoor", "door_double", "x", C1_Z[0], 48.0, 0),
     ("Gym", "KeyCardDoor", "door_locked", "z", C2_X[0], -60.0, 90),
-    ("StoreRoom", "DoorStoreRoom", "door", "x", C1_Z[0], 88.0, 0),
+    ("StoreRoom", "DoorStoreRoom", "door_metal", "x", C1_Z[0], 88.0, 0),
     ("ClassroomF", "DoorF", "door", "x", C1_Z[0], 115.0, 0),
     ("ClassroomE", "DoorE", "door", "z", C2_X[0], -100.0, 90),
     ("ClassroomD", "DoorD", "door", "z", 48.0, -100.0, 90),
     ("ClassroomG", "DoorG", "door", "x", -75.0, 125.0, 0),
-    ("BoilerRoom", "DoorBoiler", "door", "z", 92.5, -95.0, 90),
-    ("Workshop", "DoorWorkshop", "door", "x", -108.0, 105.0, 0),
+    ("BoilerRoom", "DoorBoiler", "door_metal", "z", 92.5, -95.0, 90),
+    ("Workshop", "DoorWorkshop", "door_metal", "x", -108.0, 105.0, 0),
     ("Library", "LibraryDoor", "door_locked", "x", C1_Z[1], 40.0, 0),
     ("ClassroomU1", "DoorU1", "door", "x", C1_Z[1], 70.0, 0),
     ("ClassroomU2", "DoorU2", "door", "x", C1_Z[1], 100.0, 0),
-    ("PrincipalOffice", "DoorPrincipal", "door", "x", C1_Z[1], 128.0, 0),
+    ("PrincipalOffice", "DoorPrincipal", "door_wood", "x", C1_Z[1], 128.0, 0),
     ("UpperCorridor1", "GapDoor", "door_locked", "z", 112.0, -38.5, 90),
     ("ClassroomU3", "DoorU3", "door", "x", C1_Z[0], 35.0, 0),
     ("ClassroomU4", "DoorU4", "door", "z", C2_X[0], -55.0, 90),
@@ -129,8 +129,8 @@ DOORS = [
     ("ClassroomU6", "DoorU6", "door", "z", C2_X[0], -95.0, 90),
     ("Archive", "DoorArchive", "door", "x", C1_Z[0], 88.0, 0),
     ("ClassroomU7", "DoorU7", "door", "x", C1_Z[0], 125.0, 0),
-    ("StaffRoom", "DoorStaff", "door", "z", 92.5, -110.0, 90),
-    ("MusicRoom", "DoorMusic", "door", "z", 115.0, -100.0, 90),
+    ("StaffRoom", "DoorStaff", "door_wood", "z", 92.5, -110.0, 90),
+    ("MusicRoom", "DoorMusic", "door_wood", "z", 115.0, -100.0, 90),
 ]
 
 # Open passages without a door: (floor, axis, line, at, width)
@@ -166,6 +166,9 @@ INNER_WALLS = [
 
 # A vent opening low in the wall between the boiler room and the duct behind it.
 VENT = {"axis": "x", "line": -108.0, "at": 96.0, "width": 1.4, "height": 1.4}
+# The duct's far end: a second low opening, into the workshop, behind a grate.
+VENT_EXIT = {"axis": "z", "line": 100.0, "at": -114.0, "width": 1.4, "height": 1.4}
+VENTS = (VENT, VENT_EXIT)
 
 # Windows in the outer walls: (side, floor, positions along the wall)
 WINDOWS = {
@@ -201,7 +204,9 @@ def yard():
     kids = []
     path = (GATE_X - 2, Z1, GATE_X + 2, z1)
     built = [(X0, Z0, X1, Z1), HOUSE]
-    for i, (a, b, c, d) in enumerate(rect_minus((-20, -160, 190, 60), built)):
+    # The solid ground ends at the fence, so the walkable mesh does too (the
+    # teacher never leaves the yard); the lawn is drawn on beyond it.
+    for i, (a, b, c, d) in enumerate(rect_minus((x0, z0, x1, z1), built)):
         # Solid only: the lawn and the path draw the surface, and drawing both
         # would shade the whole lower half of the view twice.
         kids.append(box(f"Ground_{i}", [a, G - 1.0, b], [c, G, d], drawn=False))
@@ -325,7 +330,7 @@ def house():
     kids += wall("WallEast", "z", x1 - 0.15, z0 + 0.3, z1 - 0.3, G, y1, 0.3, [], "brick", brick)
     kids.append(box("Roof", [x0 - 0.5, y1, z0 - 0.5], [x1 + 0.5, y1 + 0.4, z1 + 0.5], "concrete", [0.3, 0.25, 0.25, 1],
                     walkable=False))
-    kids.append(pf.place("door", "HouseDoor", [127.0, G, z1 - 0.15]))
+    kids.append(pf.place("door_wood", "HouseDoor", [127.0, G, z1 - 0.15]))
     kids.append(pf.place("window", "WindowNorth", [134.0, G + WINDOW_SILL, z1 - 0.15]))
     kids.append(pf.place("window", "WindowSouth", [130.0, G + WINDOW_SILL, z0 + 0.15], 180))
     kids.append(pf.place("window", "WindowWest", [x0 + 0.15, G + WINDOW_SILL, 10.0], 90))
@@ -350,8 +355,9 @@ def _openings_on(floor, axis, line, a0, a1):
     for p_floor, p_axis, p_line, at, width in PASSAGES:
         if p_floor == floor and p_axis == axis and abs(p_line - line) < 1e-6 and a0 < at < a1:
             ops.append(Opening(at, width, 0, pf.DOOR_HEIGHT + 0.5))
-    if floor == 1 and axis == VENT["axis"] and abs(VENT["line"] - line) < 1e-6 and a0 < VENT["at"] < a1:
-        ops.append(Opening(VENT["at"], VENT["width"], 0, VENT["height"]))
+    for v in VENTS:
+        if floor == 1 and axis == v["axis"] and abs(v["line"] - line) < 1e-6 and a0 < v["at"] < a1:
+            ops.append(Opening(v["at"], v["width"], 0, v["height"]))
     return ops
 
 
@@ -728,8 +734,8 @@ def _face_openings(floor, axis, c):
            if ROOMS[room][0] == floor and d_axis == axis and abs(d_line - c) <= EXT]
     ops += [Opening(at, width, 0, pf.DOOR_HEIGHT) for f, p_axis, line, at, width in PASSAGES
             if f == floor and p_axis == axis and abs(line - c) <= INT]
-    if floor == 1 and axis == VENT["axis"] and abs(VENT["line"] - c) <= INT:
-        ops.append(Opening(VENT["at"], VENT["width"], 0, VENT["height"]))
+    ops += [Opening(v["at"], v["width"], 0, v["height"]) for v in VENTS
+            if floor == 1 and axis == v["axis"] and abs(v["line"] - c) <= INT]
     outer = {("x", Z1 - EXT): "north", ("x", Z0 + EXT): "south", ("z", X0 + EXT): "west", ("z", X1 - EXT): "east"}
     for (o_axis, edge), side in outer.items():
         if o_axis == axis and abs(edge - c) < 1e-6:

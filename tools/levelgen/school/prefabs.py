@@ -4,15 +4,22 @@ Every prefab's root sits on the floor (y = 0 is the walking surface) at the
 piece's middle, facing +Z (its front). Place one with place(); turn it with a
 yaw. Sizes are in units; the player is ~2 high, doorways 2.2 wide and 3 high.
 
-Doors: the leaf hangs from a "Hinge" child at the doorway's left edge, so an
-animator that turns "Hinge" about Y swings the leaf.
+Doors: the leaf hangs from a "Hinge" child at the doorway's left edge, and
+the hinge carries the leaf's Animator (assets/animations/hinge_left.json, or
+hinge_right.json for a right leaf): the bool "Opened" swings it. The door
+handler finds that animator from the leaf it looks at (the leaf's parent).
   door          plain door, leaf on layer 8 (the door handler opens it), tag "Door"
   door_double   two leaves ("HingeLeft/Leaf", "HingeRight/Leaf"), layer 0, tag "Door"
   door_main     the main door: as door_double with a deeper frame, tag "MainDoor"
-  gate          the yard gate: two low metal leaves, layer 8, tag "Door"
+  gate          the yard gate: two low metal leaves, layer 0 (locked), tag "Door"
 A kind that differs from a prefab only in layers or tags is no file of its
 own but that prefab with instance overrides (KINDS); place() takes either:
-  door_locked   door with the leaf on layer 0: a puzzle moves it to layer 8 when freed
+  door_locked   door with the leaf on layer 0 and its hinge's navigation obstacle on:
+                a puzzle moves it to layer 8 (and frees the obstacle) when it opens
+  door_metal    door tagged "DoorMetal": the handler works it once, with the metal sound
+  door_wood     door tagged "DoorWood": the wooden door's sound
+Lockers: "Hinge/Leaf" likewise, the hinge's Animator (locker_hinge.json)
+authored disabled; the puzzle that opens a locker enables it.
 """
 
 from __future__ import annotations
@@ -54,10 +61,32 @@ def _frame(width, height, depth, colour=FRAME_PAINT):
     ]
 
 
+HINGE_LEFT = "assets/animations/hinge_left.json"
+HINGE_RIGHT = "assets/animations/hinge_right.json"
+
+
+def hinge_animator(controller, enabled=True):
+    a = {"type": "Animator", "controllerFile": controller}
+    if not enabled:
+        a["enabled"] = False
+    return a
+
+
+def hinge_obstacle(width, height, right=False):
+    """The leaf's navigation obstacle, on its hinge so that it swings with the
+    leaf; authored disabled (a plain door never blocks the teacher, she opens
+    it): a locked door's instance enables it, and its puzzle frees the way."""
+    x = -width / 2 if right else width / 2
+    return {"type": "NavMeshObstacle", "enabled": False, "shape": 1, "center": [x, height / 2, 0],
+            "size": [width, height, 0.6]}
+
+
 def _door(layer, tag):
     w = DOOR_WIDTH - 0.1
     leaf = _leaf(w, DOOR_HEIGHT - 0.05, layer, tag, WOOD_DOOR, knob_x=w / 2 - 0.15)
-    return group("Door", [obj("Hinge", [-w / 2, 0, 0], children=[leaf])] + _frame(DOOR_WIDTH, DOOR_HEIGHT, 0.34))
+    hinge = obj("Hinge", [-w / 2, 0, 0], children=[leaf],
+                components=[hinge_animator(HINGE_LEFT), hinge_obstacle(w, DOOR_HEIGHT)])
+    return group("Door", [hinge] + _frame(DOOR_WIDTH, DOOR_HEIGHT, 0.34))
 
 
 def _double(layer, tag, width=DOUBLE_WIDTH, height=DOOR_HEIGHT, colour=WOOD_DOOR, texture="wood", frame_depth=0.34):
@@ -65,10 +94,12 @@ def _double(layer, tag, width=DOUBLE_WIDTH, height=DOOR_HEIGHT, colour=WOOD_DOOR
     metal = texture != "wood"
     knob = None if metal else w / 2 - 0.12
     left = obj("HingeLeft", [-width / 2 + 0.05, 0, 0],
+               components=[hinge_animator(HINGE_LEFT), hinge_obstacle(w, height)],
                children=[_leaf(w, height - 0.05, layer, tag, colour, texture, knob)])
     right_leaf = _leaf(w, height - 0.05, layer, tag, colour, texture, None if knob is None else -knob)
     right_leaf["position"][0] = -w / 2  # hangs to the left of its hinge
-    right = obj("HingeRight", [width / 2 - 0.05, 0, 0], children=[right_leaf])
+    right = obj("HingeRight", [width / 2 - 0.05, 0, 0], children=[right_leaf],
+                components=[hinge_animator(HINGE_RIGHT), hinge_obstacle(w, height, right=True)])
     frame = [] if frame_depth is None else _frame(width, height, frame_depth)
     return group("DoubleDoor", [left, right] + frame)
 
@@ -81,7 +112,8 @@ def _locker():
         collider([0.84, 1.96, 0.04]),
         renderer([0.84, 1.96, 0.04], "textures/locker.png", [0.62, 0.7, 0.82, 1], [1, 1], specular=0.6,
                  shininess=56)])
-    hinge = obj("Hinge", [-0.43, 0, 0.27], children=[leaf])
+    hinge = obj("Hinge", [-0.43, 0, 0.27], children=[leaf],
+                components=[hinge_animator("assets/animations/locker_hinge.json", enabled=False)])
     return group("Locker", [body, hinge])
 
 
@@ -134,7 +166,8 @@ def _picture():
 
 
 def _gate():
-    return _double(8, "Door", width=4.0, height=1.8, colour=METAL, texture="white", frame_depth=None)
+    # Locked: the player came in over it, and nobody leaves the yard by it.
+    return _double(0, "Door", width=4.0, height=1.8, colour=METAL, texture="white", frame_depth=None)
 
 
 # name -> builder; every one is written as levels/prefabs/<name>.json
@@ -154,7 +187,9 @@ PREFABS = {
 
 # kind -> (prefab, overrides every instance of the kind gets)
 KINDS = {
-    "door_locked": ("door", {"Hinge/Leaf.layer": 0}),
+    "door_locked": ("door", {"Hinge/Leaf.layer": 0, "Hinge#NavMeshObstacle.enabled": True}),
+    "door_metal": ("door", {"Hinge/Leaf.tag": "DoorMetal"}),
+    "door_wood": ("door", {"Hinge/Leaf.tag": "DoorWood"}),
 }
 
 
