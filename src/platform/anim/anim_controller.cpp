@@ -127,6 +127,15 @@ struct Parser {
         errors.push_back(source + ": " + where + ": " + what);
     }
 
+    // An optional true/false member of object `j` (false when absent).
+    bool flag(const Json& j, const char* key, const std::string& where) {
+        auto it = j.find(key);
+        if (it == j.end()) return false;
+        if (it->is_boolean()) return it->get<bool>();
+        fault(where, std::string("\"") + key + "\" must be true or false; using false");
+        return false;
+    }
+
     static bool readVec3(const Json& j, Vec3& out) {
         if (!j.is_array() || j.size() != 3) return false;
         for (auto& v : j)
@@ -205,7 +214,7 @@ struct Parser {
             c.clips.push_back(std::move(clip));
             return;
         }
-        clip.loop = j.value("loop", false);
+        clip.loop = flag(j, "loop", where);
         float longest = 0;
         if (j.contains("source")) {
             if (!j["source"].is_string()) fault(where, "\"source\" must name an animation of the model");
@@ -427,7 +436,7 @@ struct Parser {
                     fault(where, "an \"any\" transition has no source clip for an exit time; ignored");
                 else tr.exitTime = t["exitTime"].get<float>();
             }
-            tr.canTransitionToSelf = t.value("canTransitionToSelf", false);
+            tr.canTransitionToSelf = flag(t, "canTransitionToSelf", where);
             if (tr.conditions.empty() && tr.exitTime < 0) {
                 fault(where, "has neither conditions nor an exit time (it would fire every frame); left out");
                 continue;
@@ -440,8 +449,26 @@ struct Parser {
 
 }  // namespace
 
+namespace {
+std::shared_ptr<const AnimController> parseChecked(const Json& j, const std::string& source,
+                                                   std::vector<std::string>& errors);
+}  // namespace
+
 std::shared_ptr<const AnimController> parseAnimController(const Json& j, const std::string& source,
                                                           std::vector<std::string>& errors) {
+    // The parser names each fault it knows; this is the last guard, so that a
+    // shape it misses is an error of this controller and never an exception.
+    try {
+        return parseChecked(j, source, errors);
+    } catch (const std::exception& e) {
+        errors.push_back(source + ": malformed controller: " + e.what());
+        return nullptr;
+    }
+}
+
+namespace {
+std::shared_ptr<const AnimController> parseChecked(const Json& j, const std::string& source,
+                                                   std::vector<std::string>& errors) {
     if (!j.is_object()) {
         errors.push_back(source + ": a controller is a JSON object");
         return nullptr;
@@ -481,6 +508,7 @@ std::shared_ptr<const AnimController> parseAnimController(const Json& j, const s
     p.transitions(j.value("transitions", Json()));
     return c;
 }
+}  // namespace
 
 // --- files -----------------------------------------------------------------------
 
