@@ -220,6 +220,9 @@ TEST_F(ModelTest, SkinnedPoseInAWindowMatchesTheClipAtAKnownTime) {
         Entity& bar = world.createEntity("Bar");
         bar.addComponent<ModelRenderer>().model = kBar;
         bar.addComponent<Animator>().controller = barController();
+        // A socket reads the pose between the animator and the draw; the
+        // draw must still see each new pose of a model that stands still.
+        world.createEntity("Hand", &bar).addComponent<ModelSocket>().node = "Root/Tip";
         world.endBatch();
 
         auto capture = [&] {

@@ -71,7 +71,7 @@ bool ModelRenderer::ensureLoaded() const {
         m_pose[i] = {n.translation, n.rotation, n.scale};
     }
     m_nodeMatrices.assign(m_pose.size(), Mat4{});
-    m_poseDirty = true;
+    markPoseChanged();
     return true;
 }
 
@@ -114,17 +114,17 @@ Vec3 ModelRenderer::poseScale(int part) const { return m_pose.at(size_t(part)).s
 
 void ModelRenderer::setPosePosition(int part, Vec3 v) {
     m_pose.at(size_t(part)).t = v;
-    m_poseDirty = true;
+    markPoseChanged();
     m_posedFrame = world().time().frameCount;
 }
 void ModelRenderer::setPoseRotation(int part, Quat q) {
     m_pose.at(size_t(part)).r = q.normalized();
-    m_poseDirty = true;
+    markPoseChanged();
     m_posedFrame = world().time().frameCount;
 }
 void ModelRenderer::setPoseScale(int part, Vec3 v) {
     m_pose.at(size_t(part)).s = v;
-    m_poseDirty = true;
+    markPoseChanged();
     m_posedFrame = world().time().frameCount;
 }
 
@@ -140,7 +140,7 @@ void ModelRenderer::setNodeWorld(int node, Vec3 position, Quat rotation) {
     Vec3 fwd = toParent.transformVector(rotation * Vec3::forward());
     Vec3 up = toParent.transformVector(rotation * Vec3::up());
     l.r = Quat::lookRotation(fwd, up);
-    m_poseDirty = true;
+    markPoseChanged();
 }
 
 // --- drawing ------------------------------------------------------------------------
@@ -192,18 +192,18 @@ void ModelRenderer::syncRender(render::RenderServer& server, RenderSharedResourc
             }
         }
         m_drawnVersion = 0;
-        m_poseDirty = true;
+        markPoseChanged();
         m_drawnData = m_data.get();
     }
     if (!m_visible)
         for (Draw& d : m_draws) server.setInstanceVisible(d.instance, true);
     m_visible = true;
 
-    bool poseChanged = m_poseDirty;
     computePose();
     uint64_t version = transform().version();
-    if (!poseChanged && version == m_drawnVersion) return;
+    if (m_poseVersion == m_drawnPoseVersion && version == m_drawnVersion) return;
     m_drawnVersion = version;
+    m_drawnPoseVersion = m_poseVersion;
     const Mat4& entityWorld = transform().localToWorld();
     for (Draw& d : m_draws) {
         const model::ModelNode& n = m_data->nodes[size_t(d.node)];
@@ -295,9 +295,11 @@ void ModelBone::lateUpdate() {
     }
     if (m_node < 0) return;
     if (r->posedThisFrame()) {
+        // Turning only: the part stays where the level put it, so its collider
+        // never sweeps through the level with a lunge or a stride.
         Mat4 world = r->nodeToWorld(m_node) * m_offset;
         Vec3 fwd = world.transformVector(Vec3::forward()), up = world.transformVector(Vec3::up());
-        transform().setPositionAndRotation(world.transformPoint({}), Quat::lookRotation(fwd, up));
+        transform().setRotation(Quat::lookRotation(fwd, up));
     } else {
         Mat4 nodeWorld = transform().localToWorld() * m_offset.inverseAffine();
         Vec3 fwd = nodeWorld.transformVector(Vec3::forward()), up = nodeWorld.transformVector(Vec3::up());

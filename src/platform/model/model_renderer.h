@@ -83,7 +83,13 @@ private:
     mutable std::string m_loadError;
     mutable std::vector<Local> m_pose;
     mutable std::vector<Mat4> m_nodeMatrices;  // node to entity
-    mutable bool m_poseDirty = true;
+    mutable bool m_poseDirty = true;     // m_nodeMatrices need computing
+    mutable uint64_t m_poseVersion = 1;  // bumped by every change, for the draw
+    uint64_t m_drawnPoseVersion = 0;
+    void markPoseChanged() const {
+        m_poseDirty = true;
+        ++m_poseVersion;
+    }
     uint64_t m_posedFrame = 0;  // the frame an animator last wrote the pose
 
     std::vector<Draw> m_draws;
@@ -115,9 +121,10 @@ private:
 
 // A body part of the level (a rag doll's bone: its collider, rigid body and
 // joint stay level data) tied to a node of the nearest ModelRenderer above
-// it. While an animator poses the model, the part follows its node; in a
-// frame nobody posed the model (the rag doll has taken over), the node
-// follows the part. The offset between the two is the one they have at rest,
+// it. While an animator poses the model, the part turns with its node (it
+// keeps its authored place, so its collider never sweeps through the level
+// with a lunge); in a frame nobody posed the model (the rag doll has taken
+// over), the node follows the part. The offset between the two is the one they have at rest,
 // when the bone first runs.
 class ModelBone final : public Component, public LevelCheckable {
 public:

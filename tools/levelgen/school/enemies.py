@@ -145,8 +145,10 @@ def _screens():
     ], children=[
         obj("Darkness", components=[dict(full), {"type": "UiImage", "color": [0, 0, 0.02, 0.35],
                                                  "raycastTarget": False}]),
-        obj("Blood", active=False, components=[dict(full), {"type": "UiImage", "color": [0.55, 0, 0, 0],
-                                                            "raycastTarget": False}]),
+        # A red haze over the middle (her face still shows) going black-red at the edges,
+        # with runs of blood (assets/sprites/generate_catch.py); the kill routine fades it in.
+        obj("Blood", active=False, components=[dict(full), {"type": "UiImage", "sprite": "blood_vignette",
+                                                            "color": [1, 1, 1, 0], "raycastTarget": False}]),
     ])
 
 
