@@ -1,4 +1,5 @@
 #include "platform/core/component_registry.h"
+#include "puzzles/cage_hint_text.h"
 #include "puzzles/cages.h"
 #include "puzzles/card_lock_reader.h"
 #include "puzzles/master_key.h"
@@ -23,6 +24,7 @@ void registerCageComponents(ComponentRegistry& r) {
     r.add<SpawnQuestItems>("SpawnQuestItems");
     r.add<TakePicture>("TakePicture");
     r.add<OpenPicture>("OpenPicture");
+    r.add<CageHintText>("CageHintText");
 }
 
 }  // namespace ah

@@ -36,14 +36,46 @@ METAL = [0.42, 0.45, 0.48, 1]
 DARK = [0.16, 0.16, 0.18, 1]
 DOOR_CONTROLLER = "assets/animations/door_open_on_enable.json"
 
+# Each cage's hint line: English, Chinese, Hindi, Spanish, French,
+# Portuguese, Russian, German (the record's order); CageHintText writes the
+# chosen one when the level starts.
+LANGUAGES = ["English", "Chinese", "Hindi", "Spanish", "French", "Portuguese", "Russian", "German"]
 HINTS = {
-    "KeyCage": "Locked. A master key would open it",
-    "ChainCage": "A chain with a lock on it. It needs another key",
-    "WallSafe": "The safe needs a big key",
-    "FoilSpot": "Something shiny would fit here",
-    "Pond": "Fish live here. If only you had a fishing rod",
-    "CatBowl": "The cat's bowl is empty. Bring it a fish",
-    "CardChest": "Four locks: each needs its own key card",
+    "KeyCage": ["Locked. A master key would open it", "鎖住了。萬能鑰匙可以打開它", "बंद है। मास्टर चाबी से खुलेगा",
+                "Cerrado. Una llave maestra lo abriría", "Fermé. Un passe-partout l'ouvrirait",
+                "Trancado. Uma chave mestra o abriria", "Заперто. Его откроет универсальный ключ",
+                "Verschlossen. Ein Generalschlüssel würde es öffnen"],
+    "ChainCage": ["A chain with a lock on it. It needs another key", "上面有一條帶鎖的鏈子。需要另一把鑰匙",
+                  "इस पर ताले वाली ज़ंजीर है। इसके लिए दूसरी चाबी चाहिए",
+                  "Tiene una cadena con candado. Hace falta otra llave",
+                  "Une chaîne avec un cadenas. Il faut une autre clé", "Uma corrente com cadeado. Precisa de outra chave",
+                  "На нём цепь с замком. Нужен другой ключ",
+                  "Eine Kette mit Schloss. Dafür braucht man einen anderen Schlüssel"],
+    "WallSafe": ["The safe needs a big key", "這個保險箱需要一把大鑰匙", "इस तिजोरी के लिए बड़ी चाबी चाहिए",
+                 "La caja fuerte necesita una llave grande", "Le coffre a besoin d'une grande clé",
+                 "O cofre precisa de uma chave grande", "Для сейфа нужен большой ключ",
+                 "Der Tresor braucht einen großen Schlüssel"],
+    "FoilSpot": ["Something shiny would fit here", "這裡可以放一些閃亮的東西", "यहाँ कोई चमकदार चीज़ लग सकती है",
+                 "Aquí encajaría algo brillante", "Quelque chose de brillant irait bien ici", "Algo brilhante caberia aqui",
+                 "Сюда подошло бы что-нибудь блестящее", "Hier würde etwas Glänzendes passen"],
+    "Pond": ["Fish live here. If only you had a fishing rod", "這裡有魚。要是有根釣竿就好了",
+             "यहाँ मछलियाँ हैं। काश तुम्हारे पास मछली पकड़ने की छड़ी होती",
+             "Aquí viven peces. Si tuvieras una caña de pescar...",
+             "Des poissons vivent ici. Si seulement tu avais une canne à pêche",
+             "Aqui vivem peixes. Se ao menos você tivesse uma vara de pescar", "Здесь водится рыба. Вот бы удочку",
+             "Hier leben Fische. Hättest du nur eine Angel"],
+    "CatBowl": ["The cat's bowl is empty. Bring it a fish", "貓的碗是空的。給它帶條魚來",
+                "बिल्ली का कटोरा खाली है। उसके लिए मछली लाओ", "El plato del gato está vacío. Tráele un pez",
+                "La gamelle du chat est vide. Apporte-lui un poisson",
+                "A tigela do gato está vazia. Traga um peixe para ele", "Миска кота пуста. Принеси ему рыбу",
+                "Der Napf der Katze ist leer. Bring ihr einen Fisch"],
+    "CardChest": ["Four locks: each needs its own key card", "四把鎖：每把都需要自己的鑰匙卡",
+                  "चार ताले: हर एक को अपना की कार्ड चाहिए",
+                  "Cuatro candados: cada uno necesita su propia tarjeta llave",
+                  "Quatre cadenas : chacun a besoin de sa propre carte-clé",
+                  "Quatro cadeados: cada um precisa do seu próprio cartão-chave",
+                  "Четыре замка: для каждого нужна своя ключ-карта",
+                  "Vier Schlösser: jedes braucht seine eigene Schlüsselkarte"],
 }
 
 MASTER_KEY = [91.0, U + 0.03, -47.0]   # on the archive's floor, past its door
@@ -127,12 +159,17 @@ def _sound(clip):
 
 
 def _hint_texts():
-    return obj("CageHints", children=[obj(name, active=False, components=[
-        {"type": "UiRect", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "anchoredPosition": [0, 200],
-         "sizeDelta": [1300, 120]},
-        {"type": "UiText", "text": text, "fontSize": 52, "color": [1, 0.95, 0.8, 1], "bestFit": True,
+    # The writers sit on the group, which stays active: the lines are in the
+    # chosen language before a hint first shows.
+    writers = [dict({"type": "CageHintText", "_saveManager": "@SaveManager",
+                     "_text": f"@HUD/CageHints/{name}#UiText"}, **dict(zip(LANGUAGES, lines)))
+               for name, lines in HINTS.items()]
+    return obj("CageHints", components=writers, children=[obj(name, active=False, components=[
+        {"type": "UiRect", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "anchoredPosition": [0, -230],
+         "sizeDelta": [1300, 110]},
+        {"type": "UiText", "text": lines[0], "fontSize": 52, "color": [1, 0.95, 0.8, 1], "bestFit": True,
          "minSize": 24},
-    ]) for name, text in HINTS.items()])
+    ]) for name, lines in HINTS.items()])
 
 
 def _key_cages(level):
