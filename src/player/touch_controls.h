@@ -19,6 +19,9 @@ class TouchControls : public Component {
 public:
     Handle<Movement> movement;
     std::vector<Handle<Entity>> controls;
+    // Shown by others when needed (the hidden view's look stick), but never on
+    // a desktop, where the mouse does their work.
+    std::vector<Handle<Entity>> touchOnly;
 
     void start() override { apply(); }
     void lateUpdate() override { apply(); }

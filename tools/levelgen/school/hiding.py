@@ -231,6 +231,9 @@ def _hud(level):
         climb("ClimbUpButton", "@Ladder/BottomZone#Ladder.GoyLadder", "Climb"),
         climb("ClimbDownButton", "@Ladder/TopZone#Ladder.GoyDownLadder", "Climb"),
     ]
+    # On a desktop the mouse turns the hidden view: the look stick stays away.
+    touch = next(c for c in hud["components"] if c["type"] == "TouchControls")
+    touch["touchOnly"] = ["@HUD/LookStick"]
     keys = next(c for c in hud["components"] if c["type"] == "ActionKeys")
     keys["climbUp"] = "@HUD/ClimbUpButton#UiButton"
     keys["climbDown"] = "@HUD/ClimbDownButton#UiButton"
