@@ -13,6 +13,8 @@
 #include "platform/level/level.h"
 #include "player/hiding/hiding_look_input.h"
 #include "player/hiding/ladder.h"
+#include "player/hiding/look_stick_input.h"
+#include "platform/input/input.h"
 #include "player/movement.h"
 
 namespace ah {
@@ -52,6 +54,31 @@ TEST(HidingLookInput, YawIsBroughtBackWithinTheLimitsCountingAbove180AsNegative)
         EXPECT_NEAR(e.y, c.yaw, 1e-3f);
         EXPECT_NEAR(e.x, c.start.x, 1e-3f);
     }
+}
+
+TEST(LookStickInput, OnADesktopTheMouseTurnsTheHiddenViewAsFastAsThePlayersOwnLook) {
+    registerAllComponents();
+    World world;
+    ScriptedInput& in = *input(world).scripted();
+    Entity& player = world.createEntity("player");
+    auto& mv = player.addComponent<Movement>();
+    mv.sensitivty = 6;
+    Entity& cam = world.createEntity("Camera");
+    auto& look = cam.addComponent<HidingLookInput>();
+    look.minYRot = -60;
+    look.maxYRot = 60;
+    look.cameras = Handle<Entity>(&cam);
+    Entity& stick = world.createEntity("LookStick");
+    stick.addComponent<LookStickInput>().movement = Handle<Movement>(&mv);
+    player.setActive(false);  // hidden: only the look stick's reading turns anything
+    world.runFrames(2);
+    // One pixel a frame for a second: the player's look would turn 0.6 degrees a frame.
+    for (int i = 0; i < 60; ++i) {
+        in.addMouseDelta({1, 0});
+        world.frame();
+    }
+    float yaw = cam.transform().eulerAngles().y;
+    EXPECT_NEAR(yaw, 36.0f, 1.5f);
 }
 
 // A floor, the player rig and a ladder end whose button climbs.
