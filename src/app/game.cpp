@@ -27,6 +27,7 @@
 #include "player/register_player.h"
 #include "puzzles/register_puzzles.h"
 #include "quests/register_quests.h"
+#include "services/register_services.h"
 #include "state/register_state.h"
 #include "text/register_text.h"
 
@@ -72,6 +73,7 @@ void registerAllComponents() {
     registerQuestComponents(r);
     registerMenuComponents(r);
     registerTextComponents(r);
+    registerServiceComponents(r);
 }
 
 Game::Game(GameOptions options) : m_options(std::move(options)), m_world(std::make_unique<World>()) {

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "interfaces/death_handler.h"
 #include "interfaces/player_controls.h"
 #include "interfaces/player_hand.h"
 #include "interfaces/teacher.h"
@@ -23,7 +24,7 @@ namespace ah {
 class UiImage;
 class UiText;
 
-class CharacterDeathSystem : public Component {
+class CharacterDeathSystem : public Component, public IDeathHandler {
 public:
     // Store key of the deaths on this device across all runs (a float).
     static constexpr const char* kDeathCountKey = "deathAnalyticCount";
@@ -48,7 +49,7 @@ public:
     // Counts the death, takes a life, and respawns, offers the extra life or ends the game.
     void DeathPlayer();
     // Also the extra-life reward: the count stays where it is (zero or below).
-    void Respawn();
+    void Respawn() override;
     void RewardlUi();
     // The offer screen's extra-life control.
     void StartReward();

@@ -1,16 +1,32 @@
-// The rewarded-ad placement as the rest of the game sees it: one flag per
-// reward kind and the show request. Until the ad placement itself lands no
-// object registers as Instance, so requests find it empty and change nothing.
+// The rewarded-ad placement: one flag per reward kind, the show request, and
+// the reward dispatch that grants the flagged kind when the viewer has earned
+// it. A requester sets its own kind, clears the other three and calls
+// ShowRewardedAd. One instance for the run (the first scene's copy).
 #pragma once
 
+#include <memory>
+#include <string>
+
+#include "interfaces/death_handler.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/fields/field.h"
 
 namespace ah {
+
+class BuyingSkins;
+class FullScreenAd;
+class SaveManager;
 
 class RewardAd : public Component {
 public:
     static inline Handle<RewardAd> Instance;
+
+    Handle<SaveManager> _load;                      // the save record; skin counters are raised here
+    Handle<BuyingSkins> _buyingSkins;               // found on "MainMenuCanvas" when a skin reward arrives
+    Handle<IDeathHandler> _characterDeathSystem;    // found on "PlayerController" when the extra life arrives
+    std::shared_ptr<FullScreenAd> rewardedAd;       // the ad ready to show, or none
+    std::string _adUnitId;                          // empty: the build's configured rewarded unit
 
     // Reward kinds; a requester sets its own and clears the other three.
     bool OpenDeath = false;  // an extra life
@@ -19,7 +35,16 @@ public:
     bool Fei = false;
 
     // Shows the loaded rewarded ad, or starts loading one when none is ready.
-    void ShowRewardedAd() {}
+    void ShowRewardedAd();
+    void LoadRewardedAd();
+
+    void describe(FieldVisitor& v) override;
+    void start() override;
+
+private:
+    void grantReward();
+    void subscribe(FullScreenAd& ad);
+    void grantSkin(const char* group, int& counter, void (BuyingSkins::*put)());
 };
 
 }  // namespace ah

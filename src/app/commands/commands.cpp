@@ -9,6 +9,7 @@ void registerGameScenarioCommands() {
     registerInputCommands();
     registerButtonCommands();
     registerMenuCommands();
+    registerAdCommands();
 }
 
 }  // namespace ah

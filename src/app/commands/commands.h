@@ -6,4 +6,5 @@ void registerGameScenarioCommands();
 void registerInputCommands();   // axis, key, touch, look-at, teleport, go-to
 void registerButtonCommands();  // press
 void registerMenuCommands();    // mode
+void registerAdCommands();      // ads, expect-service, analytics-dependencies, background
 }  // namespace ah

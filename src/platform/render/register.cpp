@@ -1,6 +1,7 @@
 #include "platform/render/register.h"
 
 #include "platform/render/render_components.h"
+#include "platform/render/surface_material.h"
 
 namespace ah {
 
@@ -9,6 +10,7 @@ void registerRenderComponents(ComponentRegistry& registry) {
     registry.add<Camera>("Camera");
     registry.add<Light>("Light");
     registry.add<RenderSettings>("RenderSettings");
+    registry.add<SurfaceMaterial>("Material");
 }
 
 }  // namespace ah

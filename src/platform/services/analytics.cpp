@@ -1,8 +1,47 @@
 #include "platform/services/analytics.h"
 
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+
 #include "platform/core/log.h"
 
 namespace ah {
+
+const char* dependencyStatusName(DependencyStatus s) {
+    switch (s) {
+        case DependencyStatus::Available: return "available";
+        case DependencyStatus::UnavailableDisabled: return "unavailable (disabled)";
+        case DependencyStatus::UnavailableInvalid: return "unavailable (invalid)";
+        case DependencyStatus::UnavailableMissing: return "unavailable (missing)";
+        case DependencyStatus::UnavailablePermission: return "unavailable (permission)";
+        case DependencyStatus::UnavailableUpdateRequired: return "unavailable (update required)";
+        case DependencyStatus::UnavailableUpdating: return "unavailable (updating)";
+        case DependencyStatus::UnavailableOther: return "unavailable";
+    }
+    return "?";
+}
+
+LocalAnalytics::~LocalAnalytics() {
+    for (auto& t : m_workers)
+        if (t.joinable()) t.join();
+}
+
+void LocalAnalytics::checkAndFixDependencies(std::function<void(DependencyStatus)> done) {
+    ++m_checks;
+    DependencyStatus status = m_dependency;
+    m_workers.emplace_back([done = std::move(done), status] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (done) done(status);
+    });
+}
+
+std::string LocalAnalytics::userProperty(const std::string& name) const {
+    for (auto it = m_properties.rbegin(); it != m_properties.rend(); ++it)
+        if (it->first == name) return it->second;
+    return {};
+}
 
 void LocalAnalytics::setOutputFile(const std::filesystem::path& file) {
     m_out.close();
@@ -12,6 +51,7 @@ void LocalAnalytics::setOutputFile(const std::filesystem::path& file) {
 }
 
 void LocalAnalytics::setUserProperty(const std::string& name, const std::string& value) {
+    m_properties.emplace_back(name, value);
     log::debug("analytics: user property ", name, " = ", value);
 }
 
@@ -26,14 +66,68 @@ void LocalAnalytics::logEvent(const AnalyticsEvent& e) {
     }
 }
 
-void AnalyticsSystem::logEvent(const std::string& name) { m_service->logEvent({name, {}, nullptr, m_world.time().frameTime}); }
+namespace {
+AnalyticsSystem::Validator& validator() {
+    static AnalyticsSystem::Validator v;
+    return v;
+}
+std::map<std::string, AnalyticsProviderFactory>& factories() {
+    static std::map<std::string, AnalyticsProviderFactory> f{
+        {"local", [] { return std::unique_ptr<AnalyticsService>(std::make_unique<LocalAnalytics>()); }}};
+    return f;
+}
+}  // namespace
+
+void AnalyticsSystem::setValidator(Validator v) { validator() = std::move(v); }
+
+void AnalyticsSystem::send(AnalyticsEvent e) {
+    if (validator())
+        if (std::string fault = validator()(e); !fault.empty()) log::error("analytics: ", fault);
+    m_service->logEvent(e);
+}
+
+void AnalyticsSystem::logEvent(const std::string& name) { send({name, {}, nullptr, m_world.time().frameTime}); }
 
 void AnalyticsSystem::logEvent(const std::string& name, const std::string& parameter, double value) {
-    m_service->logEvent({name, parameter, value, m_world.time().frameTime});
+    send({name, parameter, value, m_world.time().frameTime});
 }
 
 void AnalyticsSystem::logEvent(const std::string& name, const std::string& parameter, const std::string& value) {
-    m_service->logEvent({name, parameter, value, m_world.time().frameTime});
+    send({name, parameter, value, m_world.time().frameTime});
+}
+
+void registerAnalyticsProvider(const std::string& name, AnalyticsProviderFactory factory) {
+    factories()[name] = std::move(factory);
+}
+
+std::unique_ptr<AnalyticsService> makeAnalyticsProvider(const std::string& name) {
+    auto it = factories().find(name);
+    return it == factories().end() ? nullptr : it->second();
+}
+
+std::string deviceUniqueIdentifier() {
+    std::string source;
+    for (const char* file : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+        if (std::FILE* f = std::fopen(file, "r")) {
+            char buf[128] = {};
+            size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+            std::fclose(f);
+            source.assign(buf, n);
+            while (!source.empty() && (source.back() == '\n' || source.back() == ' ')) source.pop_back();
+            if (!source.empty()) break;
+        }
+    }
+    if (source.empty()) return "unknown-device";
+    // FNV-1a over the id and the application's own salt: stable for this
+    // device, and not the machine id itself.
+    uint64_t h = 1469598103934665603ull;
+    for (char c : source + "/afterhours-device") {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+    return out;
 }
 
 AnalyticsSystem& analytics(World& world) {

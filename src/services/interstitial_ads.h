@@ -1,0 +1,34 @@
+// The interstitial placement: one instance for the run. EasyAds asks for an
+// ad shortly after every level start, the boot screen on every return to the
+// first scene.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/fields/field.h"
+
+namespace ah {
+
+class FullScreenAd;
+
+class InterstitialAds : public Component {
+public:
+    static inline Handle<InterstitialAds> Instance;
+
+    std::shared_ptr<FullScreenAd> interstitialAd;  // the loaded ad, or none
+    std::string _adUnitId;                         // empty: the build's configured interstitial unit
+
+    // Shows the loaded ad; without one, starts a load and shows nothing.
+    void ShowAd();
+    void LoadInterstitialAd();
+
+    void describe(FieldVisitor& v) override;
+    void start() override;
+
+private:
+    void subscribe(FullScreenAd& ad);
+};
+
+}  // namespace ah
