@@ -43,10 +43,10 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, HERE)
 
 from school import (anchors, cages, cues, doors, enemies, geometry, hiding, hud, items, pictures,  # noqa: E402
-                    placement, players, prefabs, puzzles, spray, tour, ui)
+                    placement, players, prefabs, puzzles, services, spray, tour, ui)
 
 MODULES = [geometry, anchors, hud, items, players, enemies, spray, cues, doors, puzzles, hiding, cages, pictures, ui,
-           placement, tour]
+           placement, tour, services]
 
 LEVEL = os.path.join(ROOT, "levels", "school.json")
 PREFAB_DIR = os.path.join(ROOT, "levels", "prefabs")
