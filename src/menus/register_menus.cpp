@@ -1,5 +1,6 @@
 #include "menus/register_menus.h"
 
+#include "menus/boot_screen.h"
 #include "menus/scen_managers.h"
 #include "menus/timer_new.h"
 #include "platform/core/component_registry.h"
@@ -28,6 +29,7 @@ void applyLinksSection(World& world, const Json& section, std::vector<std::strin
 }  // namespace
 
 void registerMenuComponents(ComponentRegistry& r) {
+    r.add<BootScreen>("BootScreen");
     r.add<ScenManagers>("ScenManagers");
     r.add<TimerNew>("TimerNew");
     addLevelSectionHandler("links", applyLinksSection);

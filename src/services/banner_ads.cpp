@@ -21,6 +21,7 @@ void BannerAds::awake() {
 
 void BannerAds::start() {
     if (!claimInstance(*this, Instance)) return;
+    Registered = Handle<IBannerAd>(this);
     ads(world()).setRaiseAdEventsOnMainThread(true);
     CreateBannerView();
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "interfaces/ad_placements.h"
 #include "platform/core/component.h"
 #include "platform/fields/field.h"
 
@@ -12,7 +13,7 @@ namespace ah {
 
 class BannerView;
 
-class BannerAds : public Component {
+class BannerAds : public Component, public IBannerAd {
 public:
     static inline Handle<BannerAds> Instance;
 
@@ -23,7 +24,7 @@ public:
     void CreateBannerView();
     // Loads an ad into the view, creating the view first when there is none.
     void LoadAd();
-    void DestroyAd();
+    void DestroyAd() override;
 
     void describe(FieldVisitor& v) override;
     void awake() override;

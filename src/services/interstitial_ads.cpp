@@ -15,6 +15,7 @@ void InterstitialAds::describe(FieldVisitor& v) {
 
 void InterstitialAds::start() {
     if (!claimInstance(*this, Instance)) return;
+    Registered = Handle<IInterstitialAd>(this);
     AdSystem& a = ads(world());
     if (_adUnitId.empty()) _adUnitId = a.config().interstitialUnitId;
     a.setRaiseAdEventsOnMainThread(true);

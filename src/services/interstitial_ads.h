@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "interfaces/ad_placements.h"
 #include "platform/core/component.h"
 #include "platform/fields/field.h"
 
@@ -13,7 +14,7 @@ namespace ah {
 
 class FullScreenAd;
 
-class InterstitialAds : public Component {
+class InterstitialAds : public Component, public IInterstitialAd {
 public:
     static inline Handle<InterstitialAds> Instance;
 
@@ -21,7 +22,7 @@ public:
     std::string _adUnitId;                         // empty: the build's configured interstitial unit
 
     // Shows the loaded ad; without one, starts a load and shows nothing.
-    void ShowAd();
+    void ShowAd() override;
     void LoadInterstitialAd();
 
     void describe(FieldVisitor& v) override;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/core/log.h"
+#include "platform/services/main_thread.h"
 
 namespace ah {
 
@@ -32,9 +33,14 @@ void LocalAnalytics::checkAndFixDependencies(std::function<void(DependencyStatus
     ++m_checks;
     DependencyStatus status = m_dependency;
     m_workers.emplace_back([done = std::move(done), status] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (done) done(status);
     });
+}
+
+void LocalAnalytics::settle() {
+    for (auto& t : m_workers)
+        if (t.joinable()) t.join();
+    m_workers.clear();
 }
 
 std::string LocalAnalytics::userProperty(const std::string& name) const {
@@ -77,6 +83,11 @@ std::map<std::string, AnalyticsProviderFactory>& factories() {
     return f;
 }
 }  // namespace
+
+void AnalyticsSystem::uiEvents() {
+    m_service->settle();
+    if (auto* q = m_world.system<MainThreadQueue>()) q->drain();
+}
 
 void AnalyticsSystem::setValidator(Validator v) { validator() = std::move(v); }
 

@@ -60,6 +60,10 @@ public:
     virtual void checkAndFixDependencies(std::function<void(DependencyStatus)> done) = 0;
     // The service's default application instance; nothing to do for most.
     virtual void defaultInstance() {}
+    // Called once a frame on the main thread before posted work runs; the
+    // local provider waits here for its worker, so its answer always lands
+    // in the frame after the request.
+    virtual void settle() {}
     virtual void setCollectionEnabled(bool enabled) = 0;
     virtual void setUserId(const std::string& id) = 0;
     virtual void setUserProperty(const std::string& name, const std::string& value) = 0;
@@ -71,6 +75,7 @@ public:
     ~LocalAnalytics() override;
     // Answers on a worker thread with the status set here (Available unless told).
     void checkAndFixDependencies(std::function<void(DependencyStatus)> done) override;
+    void settle() override;
     void setDependencyStatus(DependencyStatus s) { m_dependency = s; }
     int dependencyChecks() const { return m_checks; }
     // The last user property set under `name` (empty when none).
@@ -105,6 +110,8 @@ public:
     AnalyticsService& service() { return *m_service; }
     // The local provider, or null when another one is plugged in.
     LocalAnalytics* local() { return dynamic_cast<LocalAnalytics*>(m_service.get()); }
+
+    void uiEvents() override;
 
     void logEvent(const std::string& name);
     void logEvent(const std::string& name, const std::string& parameter, double value);

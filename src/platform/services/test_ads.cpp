@@ -215,7 +215,7 @@ struct LocalBanner final : BannerView, std::enable_shared_from_this<LocalBanner>
     void buildStrip(LocalTestAds::Core& c) {
         if (strip) return;
         World& w = c.world;
-        Entity& root = overlayRoot(w, "TestAds/Banner", kBannerSort);
+        Entity& root = overlayRoot(w, "TestAdBanner", kBannerSort);
         // The standard banner at a phone's density, in the 1920 x 1080 reference.
         Vec2 px{size.width * 2.75f, size.height * 2.75f};
         bool top = position == AdPosition::Top;
@@ -285,7 +285,7 @@ void LocalTestAds::Core::showFullScreen(const std::shared_ptr<LocalFullScreenAd>
     s.left = countdown;
 
     bool isRewarded = format == AdFormat::Rewarded;
-    Entity& root = overlayRoot(world, isRewarded ? "TestAds/Rewarded" : "TestAds/Interstitial", kFullScreenSort);
+    Entity& root = overlayRoot(world, isRewarded ? "TestAdRewarded" : "TestAdInterstitial", kFullScreenSort);
     Entity& back = uiNode(world, "Backdrop", &root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     image(back, Color{0.07f, 0.06f, 0.11f, 1});
     std::weak_ptr<Core> wc = weak_from_this();
@@ -359,7 +359,7 @@ void LocalTestAds::Core::showForm(std::function<void(std::optional<AdError>)> on
     ++formsShown;
     Form f;
     f.onDismissed = std::move(onDismissed);
-    Entity& root = overlayRoot(world, "TestAds/ConsentForm", kConsentSort);
+    Entity& root = overlayRoot(world, "TestAdConsentForm", kConsentSort);
     Entity& dim = uiNode(world, "Dim", &root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     image(dim, Color{0, 0, 0, 0.72f});
     Entity& panel = uiNode(world, "Panel", &root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1160, 700});
