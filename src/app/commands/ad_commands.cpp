@@ -151,7 +151,7 @@ void registerAdCommands() {
                     r.fail(l, "ads takes fill, fail-load, fail-show, close, click, consent, no-consent, "
                               "consent-required, load-delay or countdown");
                     return true;
-                }});
+                }, {}, false});
     ScenarioRunner::addCommand(
         "expect-service", {3, 3, false, [](ScenarioRunner& r, const ScenarioLine& l) {
                                std::string err;
@@ -182,7 +182,7 @@ void registerAdCommands() {
                                            a->setDependencyStatus(DependencyStatus::UnavailableOther);
                                        else r.fail(l, "analytics-dependencies takes available or unavailable");
                                        return true;
-                                   }});
+                                   }, {}, false});
     ScenarioRunner::addCommand(
         "background", {1, 1, false, [](ScenarioRunner& r, const ScenarioLine& l) {
                            if (l.args[0] != "on" && l.args[0] != "off") {
