@@ -161,9 +161,10 @@ TIPS = ["Watch the video and get a can of spray paint to put the Master to sleep
         "help you)",
         "Watch the video and get a hint on what to do next and where to go!"]
 
-# Bubble layout, reference units: a speech bubble under the top edge, the
-# friend's face at its left, the lines beside it, the close button at its right.
-BUBBLE_POS, BUBBLE_SIZE = [0, -270], [1240, 320]
+# Bubble layout, reference units: a speech bubble under the timer, the friend's
+# face at its left, the lines beside it, the close button at its right. It
+# keeps clear of the touch mode's run and crouch buttons below its left end.
+BUBBLE_POS, BUBBLE_SIZE = [0, -262], [1080, 300]
 INK = [0.09, 0.08, 0.11, 1]
 
 
@@ -179,10 +180,10 @@ def _bubble(i):
             rect([0, 0.5], [0, 0.5], [120, 0], [170, 170]),
             {"type": "UiImage", "sprite": "bubble_friend", "raycastTarget": False}]),
         obj("Line1", components=[
-            rect([0, 1], [0, 1], [lines_left + width / 2, -88], [width, 144]),
+            rect([0, 1], [0, 1], [lines_left + width / 2, -84], [width, 136]),
             text(BUBBLE_LINES[i][0], 39, alignment=3, color=INK, min_size=20)]),
         obj("Line2", components=[
-            rect([0, 0], [0, 0], [lines_left + width / 2, 80], [width, 124]),
+            rect([0, 0], [0, 0], [lines_left + width / 2, 76], [width, 120]),
             text(BUBBLE_LINES[i][1], 36, alignment=3, color=[0.25, 0.22, 0.3, 1], min_size=18)]),
     ]
     if i == 2:
