@@ -258,6 +258,13 @@ fx trap_ring.wav trap_ring2.wav pitch 200 pad 0.09 gain -4
 mixf trap.wav trap_snap.wav trap_ring.wav trap_ring2.wav thump.wav
 finish trap.wav trap_clank -1 "a metal trap snapping shut"
 
+# Pliers through a wire: a sharp snap and the cut ends ringing.
+gen snip_click.wav 0.35 whitenoise -- highpass 2800 fade q 0.001 0.35 0.33 trim 0 0.025 pad 0 0.32
+metal_ring snip_ring.wav 0.3 4100
+fx snip_ring.wav snip_ring2.wav pitch -300 pad 0.01 gain -5
+mixf snip.wav snip_click.wav snip_ring.wav snip_ring2.wav
+finish snip.wav wire_snip -2 "pliers snipping a wire"
+
 # ------------------------------------------------------------- check and list
 fail=0
 {

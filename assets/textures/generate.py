@@ -146,12 +146,61 @@ def wall_tiles(size=64):
     return px
 
 
+# A 5 x 7 pen font for the few words written in the school.
+GLYPHS = {
+    "0": ["01110", "10001", "10011", "10101", "11001", "10001", "01110"],
+    "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
+    "3": ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
+    "4": ["00010", "00110", "01010", "10010", "11111", "00010", "00010"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "F": ["11111", "10000", "10000", "11110", "10000", "10000", "10000"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    " ": ["00000"] * 7,
+}
+
+
+def note(text_lines, width=168, height=120, seed=5):
+    """A sheet of squared paper with lines written in blue pen, slightly
+    uneven (each stroke wobbles and the ink thins), pinned at the top."""
+    rng = random.Random(seed)
+    paper, grid, ink = (226, 222, 200), (190, 200, 214), (38, 52, 120)
+    px = [[paper for _ in range(width)] for _ in range(height)]
+    for y in range(height):
+        for x in range(width):
+            if x % 8 == 0 or y % 8 == 0:
+                px[y][x] = grid
+            k = 0.94 + 0.06 * rng.random()
+            px[y][x] = tuple(int(c * k) for c in px[y][x])
+    scale = 4
+    for row, line in enumerate(text_lines):
+        x0 = (width - len(line) * 6 * scale) // 2
+        y0 = 22 + row * 44
+        for i, ch in enumerate(line):
+            dy = rng.randint(-2, 2)
+            for gy, bits in enumerate(GLYPHS[ch]):
+                for gx, bit in enumerate(bits):
+                    if bit != "1":
+                        continue
+                    for sy in range(scale):
+                        for sx in range(scale - 1):
+                            x, y = x0 + (i * 6 + gx) * scale + sx, y0 + gy * scale + sy + dy
+                            if 0 <= x < width and 0 <= y < height and rng.random() < 0.9:
+                                px[y][x] = ink
+    for y in range(2, 9):  # the pin
+        for x in range(width // 2 - 3, width // 2 + 4):
+            px[y][x] = (170, 30, 30)
+    return px
+
+
 def main():
     write_png(os.path.join(HERE, "books.png"), 256, 256, books())
     write_png(os.path.join(HERE, "window.png"), 128, 128, window())
     write_png(os.path.join(HERE, "locker.png"), 64, 128, locker())
     write_png(os.path.join(HERE, "wall_tiles.png"), 64, 64, wall_tiles())
-    print("wrote books.png, window.png, locker.png, wall_tiles.png")
+    # The safe's code, pinned in the archive (tools/levelgen/school/chain.py SAFE_CODE).
+    write_png(os.path.join(HERE, "note_safe.png"), 168, 120, note(["SAFE", "0413"]))
+    print("wrote books.png, window.png, locker.png, wall_tiles.png, note_safe.png")
 
 
 if __name__ == "__main__":

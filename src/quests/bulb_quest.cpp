@@ -32,7 +32,7 @@ void BulbQuest::describe(FieldVisitor& v) {
     v.field("MaxDistance", MaxDistance);
     v.field("final", final);
     v.field("anim", anim);
-    v.field("doorhit", doorhit);
+    v.getter("doorhit", [this] { return doorhit; });
     v.field("count", count);
     v.field("bulb1", bulb1);
     v.field("bulb2", bulb2);

@@ -22,7 +22,7 @@ void LookAtQuest::describeLookAt(FieldVisitor& v, bool voiced) {
     v.field("PlayerCamera", PlayerCamera);
     v.field("MaxDistance", MaxDistance);
     v.field("final", final);
-    v.field("doorhit", doorhit);
+    v.getter("doorhit", [this] { return doorhit; });
     v.field("chek", chek);
     v.field("chek1", chek1);
     v.field("ChekHint", ChekHint);

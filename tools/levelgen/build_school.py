@@ -42,11 +42,49 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, HERE)
 
-from school import (anchors, cages, cues, doors, enemies, geometry, hiding, hud, items, pictures,  # noqa: E402
-                    placement, players, prefabs, puzzles, services, spray, tour, ui)
+from school import (  # noqa: E402
+    anchors,
+    cages,
+    chain,
+    cues,
+    doors,
+    enemies,
+    geometry,
+    hiding,
+    hud,
+    items,
+    pictures,
+    placement,
+    players,
+    prefabs,
+    puzzles,
+    services,
+    spray,
+    tour,
+    ui,
+)
 
-MODULES = [geometry, anchors, hud, items, players, enemies, spray, cues, doors, puzzles, hiding, cages, pictures, ui,
-           placement, tour, services]
+# In build order, one a line.
+MODULES = [
+    geometry,
+    anchors,
+    hud,
+    items,
+    players,
+    enemies,
+    spray,
+    cues,
+    doors,
+    puzzles,
+    hiding,
+    cages,
+    pictures,
+    ui,
+    placement,
+    chain,
+    tour,
+    services,
+]
 
 LEVEL = os.path.join(ROOT, "levels", "school.json")
 PREFAB_DIR = os.path.join(ROOT, "levels", "prefabs")

@@ -1,7 +1,6 @@
 #include "platform/ui/register.h"
 
 #include "platform/core/component_registry.h"
-#include "platform/ui/show_while_any.h"
 #include "platform/ui/start_calls.h"
 #include "platform/ui/ui_elements.h"
 
@@ -20,7 +19,6 @@ void registerUiComponents(ComponentRegistry& r) {
     r.add<UiToggle>("UiToggle");
     r.add<UiJoystick>("UiJoystick");
     r.add<StartCalls>("StartCalls");
-    r.add<ShowWhileAny>("ShowWhileAny");
 }
 
 }  // namespace ah

@@ -665,16 +665,39 @@ def _library(rect, y):
     return out
 
 
+SAFE_STEEL = [0.25, 0.27, 0.28, 1]
+
+
+def _safe(y):
+    """Body 136.6..139.4 x 22.5..24.5 (south to north as -z), 1.4 high; walls
+    0.1 thick; the door 1.2 x 1.8 on the west face, hinged at z -22.6."""
+    x0, x1, za, zb = 136.6, 139.4, -24.5, -22.5
+    t = 0.1
+    return [
+        box("Back", [x1 - t, y, za], [x1, y + 1.4, zb], "white", SAFE_STEEL, specular=0.4),
+        box("Bottom", [x0, y, za], [x1, y + 0.12, zb], "white", SAFE_STEEL, specular=0.4),
+        box("Top", [x0, y + 1.4 - t, za], [x1, y + 1.4, zb], "white", SAFE_STEEL, specular=0.4),
+        box("South", [x0, y, za], [x1, y + 1.4, za + t], "white", SAFE_STEEL, specular=0.4),
+        box("North", [x0, y, zb - t], [x1, y + 1.4, zb], "white", SAFE_STEEL, specular=0.4),
+        box("Shelf", [x0 + t, y + 0.62, za + t], [x1 - t, y + 0.66, zb - t], "white", [0.18, 0.18, 0.2, 1]),
+        obj("SafeDoor", [136.55, y + 0.7, -22.6], children=[
+            obj("Leaf", [0, 0, -0.9], components=[
+                collider([0.08, 1.2, 1.8]), renderer([0.08, 1.2, 1.8], "white", [0.3, 0.32, 0.33, 1], specular=0.5)],
+                children=[
+                    trim("Dial", [-0.07, 0.05, -0.15], [-0.04, 0.3, 0.15], [0.7, 0.7, 0.72, 1], specular=0.8, static=False),
+                    trim("Handle", [-0.1, -0.25, 0.35], [-0.04, 0.25, 0.42], [0.7, 0.7, 0.72, 1], specular=0.8, static=False),
+                ]),
+        ]),
+    ]
+
+
 def _principal(rect, y):
     x0, z0, x1, z1 = rect
     out = [
         box("Desk", [124.0, y, -28.0], [128.0, y + 0.8, -26.0], "wood", [0.45, 0.3, 0.18, 1]),
-        # The safe: the door is its own object so a lock can swing it.
-        group("Safe", [
-            box("Body", [136.6, y, -24.5], [139.4, y + 1.4, -22.5], "white", [0.25, 0.27, 0.28, 1]),
-            obj("SafeDoor", [136.55, y + 0.7, -23.5], components=[
-                collider([0.08, 1.2, 1.8]), renderer([0.08, 1.2, 1.8], "white", [0.3, 0.32, 0.33, 1])]),
-        ]),
+        # The safe: a hollow steel box open to the west, its door hung on a
+        # hinge at the north edge so an animator can swing it (Leaf).
+        group("Safe", _safe(y)),
     ]
     # A rug under the desk, the principal's chair, a filing cabinet and a bookcase.
     out.append(trim("Rug", [121.0, y, -31.0], [131.0, y + 0.02, -23.5], [0.45, 0.12, 0.12, 1]))

@@ -16,10 +16,7 @@ The pick-up and drop buttons, the aim marker and the name start hidden; the
 player shows them.
 
 The use button is always there (a press made out of reach stays armed, as
-the puzzles expect); its ring HUD/UseButton/Ready lights while some puzzle
-has the player in reach. Each puzzle shows and hides an object of its own,
-HUD/UseRequests/<Name> (use_request), as its `_buttonEnter`: puzzles that
-shared the button itself would hide it from each other. Other modules add their controls (joystick, run and
+the puzzles expect). Other modules add their controls (joystick, run and
 crouch buttons) as further children of HUD.
 
   HUD/UsePrompts/<Name>   a ring round the use button, one per puzzle
@@ -60,27 +57,6 @@ def button(name, handler, position, text, active=True):
     ], children=[label(text)])
 
 
-def use_request(level, name):
-    """The reference a puzzle authors as its `_buttonEnter`: an object of its
-    own under HUD/UseRequests that lights the use button's ring while active."""
-    requests = next(c for c in level["objects"] if c["name"] == "HUD")["children"]
-    group_ = next(c for c in requests if c["name"] == "UseRequests")
-    kids = group_.setdefault("children", [])
-    if not any(c["name"] == name for c in kids):
-        kids.append(obj(name, active=False))
-        group_["components"][0]["sources"].append(f"@HUD/UseRequests/{name}")
-    return f"@HUD/UseRequests/{name}"
-
-
-def _use_button():
-    b = button("UseButton", "OnButtonQuestClick", [-160, 160], "Use")
-    b["children"].insert(0, obj("Ready", active=False, components=[
-        {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [36, 36]},
-        {"type": "UiImage", "shape": 2, "color": [1.0, 0.82, 0.35, 0.55], "raycastTarget": False},
-    ]))
-    return b
-
-
 def build(level):
     hud = obj("HUD", components=[
         {"type": "Canvas", "referenceResolution": REFERENCE, "scaleMode": 1, "matchWidthOrHeight": 0.5},
@@ -90,9 +66,7 @@ def build(level):
          "drop": "@HUD/DropButton#UiButton", "interact": "@HUD/InteractButton#UiButton",
          "hide": "@HUD/HideButton#UiButton"},
     ], children=[
-        _use_button(),
-        obj("UseRequests", components=[{"type": "ShowWhileAny", "target": "@HUD/UseButton/Ready", "sources": []}],
-            children=[]),
+        button("UseButton", "OnButtonQuestClick", [-160, 160], "Use"),
         button("PickUpButton", "OnButtonItemClick", [-160, 420], "Take", active=False),
         button("DropButton", "OnButtonDropClick", [-420, 160], "Drop", active=False),
         button("InteractButton", "OnButtonClick", [-420, 420], "Open"),
@@ -128,3 +102,7 @@ def use_prompt(level, name):
         {"type": "UiImage", "shape": 3, "color": [1.0, 0.85, 0.45, 0.9], "raycastTarget": False},
     ]))
     return f"@HUD/UsePrompts/{name}"
+
+
+# The name the door puzzles were first wired with; the same prompt.
+use_request = use_prompt
