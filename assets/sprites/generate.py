@@ -553,6 +553,18 @@ def bubble_close():
     c.save("bubble_close")
 
 
+def scratches():
+    """Claw marks over the whole view while the cat rides on the player: three
+    torn strokes and a smaller pair, dark red with a bright edge, on clear."""
+    c = Canvas(512, 288)
+    blood, edge = hexc("5a0a0a", 0.85), hexc("b0201a", 0.7)
+    for (x0, y0, x1, y1, w) in [(120, 30, 230, 250, 14), (165, 25, 275, 245, 12), (210, 35, 318, 240, 10),
+                                (360, 140, 420, 260, 8), (392, 136, 452, 250, 7)]:
+        c.line(x0, y0, x1, y1, w + 4, edge)
+        c.line(x0 + 2, y0 + 4, x1 - 2, y1 - 4, w, blood)
+    c.save("scratches")
+
+
 def main():
     for i, draw in enumerate(STAGES):
         c = base()
@@ -565,6 +577,7 @@ def main():
     bubble_friend()
     bubble_spray()
     bubble_close()
+    scratches()
 
 
 if __name__ == "__main__":

@@ -74,6 +74,9 @@ TEST_F(AnimTest, ShippedControllersParseWithoutFaults) {
         {"assets/animations/rug.json", {"Opened"}},
         {"assets/animations/menu_backdrop.json", {}},
         {"assets/animations/teacher.json", {"Run", "RunPlayer", "Idle", "Search", "Attack", "Stan", "Speed"}},
+        {"assets/animations/safe_door.json", {"Opened"}},
+        {"assets/animations/cat.json", {"RunPlayer", "Bowl", "Idle"}},
+        {"assets/animations/pursuer.json", {"Run", "RunPlayer", "Idle", "Search", "Attack", "Shoes", "velocity"}},
     };
     size_t shipped = 0;
     for (auto& entry : fs::directory_iterator(fs::path(AH_SOURCE_DIR) / "assets/animations"))

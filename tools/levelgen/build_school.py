@@ -58,6 +58,7 @@ from school import (  # noqa: E402
     players,
     prefabs,
     puzzles,
+    pursuers,
     services,
     spray,
     tour,
@@ -82,6 +83,7 @@ MODULES = [
     ui,
     placement,
     chain,
+    pursuers,
     tour,
     services,
 ]

@@ -28,6 +28,7 @@ line under HUD/ChainHints.
 
 from __future__ import annotations
 
+from . import anchors
 from . import geometry as geo
 from . import hud
 from .lib import box, collider, find, group, must_find, obj, renderer, trim
@@ -367,7 +368,7 @@ def _ending(level):
         obj("DoorCam", [80.0, G + 1.6, -12.0], rotation=[3, 180, 0], active=False,
             components=[{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.05, "farClipPlane": 400}]),
     ]
-    teacher = obj("CutTeacher", [80.0, G, -19.4], rotation=[0, 0, 0], active=False, components=[
+    teacher = obj("CutTeacher", [80.0, G, -21.0], rotation=[0, 0, 0], active=False, components=[
         {"type": "Animator", "controllerFile": "assets/animations/teacher.json"},
         {"type": "ModelRenderer", "model": "assets/models/teacher.gltf"},
     ])
@@ -404,6 +405,9 @@ def _ending(level):
         "bycikle": "@Yard/Bicycle",
         "monster1": "@Teacher",
         "monster2": "@Ending/CutTeacher",
+        # The school's main door: it swings open behind the teacher and slams.
+        "_dor1": "@School/Floor1/Hall/MainDoor/HingeLeft#Animator",
+        "_dor2": "@School/Floor1/Hall/MainDoor/HingeRight#Animator",
         "monsterAnim": "@Ending/CutTeacher#Animator",
         "text": "@Ending/Screen/Text",
         "jouystik": "@HUD/Joystick" if find(level, "HUD/Joystick") else None,
@@ -414,7 +418,19 @@ def _ending(level):
     level["objects"].append(ending)
 
 
+# Where the scenarios stand the player (its pivot over these floor points).
+PLACES = {
+    "FixtureLocker": [104.0, U, -116.2],
+    "Workbench": [88.0, G, -46.8],
+    "DigSpot": [70.0, G, 7.0],
+    "SafeFront": [135.2, U, -23.5],
+    "BicycleSide": [67.4, G, 28.0],
+}
+
+
 def build(level):
+    for name, point in PLACES.items():
+        anchors.add_place(level, name, point)
     names = [_bulb_locker(level), *_workbench(level), _dig_spot(level), "Safe", "Safe1", "Bicycle"]
     keypad = _safe(level)
     hud_obj = must_find(level, "HUD")

@@ -6,7 +6,7 @@ On "player":
                         the three door sounds under player/DoorSounds
 On "Yard/Rug" (tag "Kovrik", layer 9 which only its ray sees):
   Kovrik                the rug before the main door, its use request
-                        HUD/UseRequests/Rug; the rug's Animator
+                        HUD/UsePrompts/Rug; the rug's Animator
                         (assets/animations/rug.json) folds it back
 
 The door kinds are prefab kinds (prefabs.KINDS; geometry.DOORS says which door
@@ -124,7 +124,7 @@ def _rug(level):
             "type": "Kovrik",
             "_keyColl": "@Items/YellowKey#BoxCollider",
             "_questColl": "@Yard/Rug#BoxCollider",
-            "_buttonEnter": hud_mod.use_request(level, "Rug"),
+            "_buttonEnter": hud_mod.use_prompt(level, "Rug"),
             "key": "@Items/YellowKey",
             "_buttonStatus": "@HUD#ButtonStatus",
             "pickableLayerMask": 1 << LOOK_TARGET_LAYER,

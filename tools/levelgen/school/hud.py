@@ -102,7 +102,3 @@ def use_prompt(level, name):
         {"type": "UiImage", "shape": 3, "color": [1.0, 0.85, 0.45, 0.9], "raycastTarget": False},
     ]))
     return f"@HUD/UsePrompts/{name}"
-
-
-# The name the door puzzles were first wired with; the same prompt.
-use_request = use_prompt
