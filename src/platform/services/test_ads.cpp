@@ -300,7 +300,7 @@ void LocalTestAds::Core::showFullScreen(const std::shared_ptr<LocalFullScreenAd>
     Entity& card = uiNode(world, "Card", &root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 20}, {1100, 620});
     image(card, isRewarded ? Color{0.96f, 0.72f, 0.18f, 1} : Color{0.35f, 0.62f, 0.95f, 1}, UiShape::RoundedRect, 40);
     Color ink{0.08f, 0.07f, 0.1f, 1};
-    label(world, card, "Title", "TEST AD", 150, ink, {0, 160}, {0, 180}, false);
+    label(world, card, "Title", "TEST AD", 150, ink, {0, 160}, {1000, 180}, false);
     label(world, card, "Format", isRewarded ? "Rewarded video · local test provider"
                                             : "Interstitial · local test provider",
           46, ink, {0, 30}, {1000, 70}, false);
@@ -368,8 +368,8 @@ void LocalTestAds::Core::showForm(std::function<void(std::optional<AdError>)> on
     label(world, panel, "Title", "Your privacy choices", 64, ink, {0, 250}, {1060, 90}, false);
     label(world, panel, "Body",
           "This test form stands in for the ad network's consent form. The game and its ad partners would "
-          "use device identifiers to show ads that suit you and to measure them. You can change your choice "
-          "later in the game's settings.",
+          "use device identifiers to show ads that suit you and to measure them. Your choice is kept on this "
+          "device.",
           36, Color{0.2f, 0.2f, 0.26f, 1}, {0, 60}, {1040, 270}, false);
     std::weak_ptr<Core> wc = weak_from_this();
     button(world, panel, "Consent", "Consent", {250, -230}, {460, 120}, Color{0.16f, 0.42f, 0.86f, 1},
