@@ -72,6 +72,8 @@ TEST_F(AnimTest, ShippedControllersParseWithoutFaults) {
         {"assets/animations/hinge_right_open_on_enable.json", {"Opened"}},
         {"assets/animations/grate_open_on_enable.json", {}},
         {"assets/animations/rug.json", {"Opened"}},
+        {"assets/animations/mailbox.json", {"Opened"}},
+        {"assets/animations/vent_cover.json", {"Opened"}},
         {"assets/animations/menu_backdrop.json", {}},
         {"assets/animations/teacher.json", {"Run", "RunPlayer", "Idle", "Search", "Attack", "Stan", "Speed"}},
         {"assets/animations/safe_door.json", {"Opened"}},

@@ -10,7 +10,7 @@ hinge_right.json for a right leaf): the bool "Opened" swings it. The door
 handler finds that animator from the leaf it looks at (the leaf's parent).
   door          plain door, leaf on layer 8 (the door handler opens it), tag "Door"
   door_double   two leaves ("HingeLeft/Leaf", "HingeRight/Leaf"), layer 0, tag "Door"
-  door_main     the main door: as door_double with a deeper frame, tag "MainDoor"
+  door_main     the main door: as door_double with a deeper frame
   gate          the yard gate: two low metal leaves, layer 0 (locked), tag "Door"
 A kind that differs from a prefab only in layers or tags is no file of its
 own but that prefab with instance overrides (KINDS); place() takes either:
@@ -174,7 +174,9 @@ def _gate():
 PREFABS = {
     "door": lambda: _door(8, "Door"),
     "door_double": lambda: _double(0, "Door"),
-    "door_main": lambda: _double(0, "MainDoor", frame_depth=0.52),
+    # Its leaves are doors like any other once freed; the look-at target
+    # "MainDoor" is its lock (tools/levelgen/school/locks.py).
+    "door_main": lambda: _double(0, "Door", frame_depth=0.52),
     "gate": _gate,
     "locker": _locker,
     "desk": _desk,
