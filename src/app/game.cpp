@@ -4,6 +4,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/anim/anim_controller.h"
+#include "platform/ui/text_table.h"
 #include "platform/anim/register.h"
 #include "platform/audio/audio_components.h"
 #include "platform/audio/register.h"
@@ -99,6 +100,7 @@ bool Game::start() {
     routineScheduler(w);
     tweens(w);
     setAnimationAssetRoot(m_options.root);
+    setTextAssetRoot(m_options.root);
     model::setModelAssetRoot(m_options.root);
     AudioSystemConfig audioConfig;
     audioConfig.server.backend = m_options.headless ? AudioBackend::Null : AudioBackend::Device;

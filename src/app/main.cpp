@@ -11,6 +11,7 @@
 #include "app/scenario.h"
 #include "app/window/window_runner.h"
 #include "platform/anim/anim_controller.h"
+#include "platform/ui/text_table.h"
 #include "platform/model/model_data.h"
 #include "platform/core/log.h"
 #include "platform/level/level.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
         std::filesystem::path root = opt.root.empty() ? defaultRoot() : opt.root;
         // Controller and model files are named relative to the root, not the working directory.
         setAnimationAssetRoot(root);
+        setTextAssetRoot(root);
         model::setModelAssetRoot(root);
         auto faults = checkLevel(checkLevelFile, {root / "levels/app.json"});
         for (auto& f : faults) std::cout << f.format() << "\n";

@@ -62,6 +62,7 @@ from school import (  # noqa: E402
     pursuers,
     services,
     spray,
+    texts,
     tour,
     ui,
 )
@@ -88,6 +89,7 @@ MODULES = [
     pursuers,
     tour,
     services,
+    texts,
 ]
 
 LEVEL = os.path.join(ROOT, "levels", "school.json")

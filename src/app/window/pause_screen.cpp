@@ -1,8 +1,10 @@
 #include "app/window/pause_screen.h"
 
+#include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui_elements.h"
 #include "platform/ui/ui_renderer.h"
+#include "platform/ui/text_table.h"
 #include "platform/ui/ui_system.h"
 
 namespace ah {
@@ -28,7 +30,7 @@ UiText& label(World& w, Entity& parent, const char* text, int size) {
     return t;
 }
 
-UiButton& button(World& w, Entity& parent, const char* name, const char* text, float y) {
+UiButton& button(World& w, Entity& parent, const char* name, const char* text, float y, UiText*& labelText) {
     Entity& e = element(w, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, {520, 110});
     auto& img = e.addComponent<UiImage>();
     img.shape = static_cast<int>(UiShape::RoundedRect);
@@ -36,7 +38,7 @@ UiButton& button(World& w, Entity& parent, const char* name, const char* text, f
     img.color = {0.16f, 0.17f, 0.22f, 0.95f};
     auto& b = e.addComponent<UiButton>();
     b.pressedColor = {0.7f, 0.7f, 0.75f, 1};
-    label(w, e, text, 48);
+    labelText = &label(w, e, text, 48);
     return b;
 }
 
@@ -53,10 +55,10 @@ PauseScreen::PauseScreen() : m_world(std::make_unique<World>()) {
     dim.addComponent<UiImage>().color = {0, 0, 0, 0.6f};
 
     Entity& title = element(w, "Title", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 220}, {900, 160});
-    label(w, title, "Paused", 96);
+    m_titleText = &label(w, title, "Paused", 96);
 
-    m_resume = &button(w, root, "Resume", "Resume", 20);
-    m_mainMenu = &button(w, root, "MainMenu", "Main menu", -130);
+    m_resume = &button(w, root, "Resume", "Resume", 20, m_resumeText);
+    m_mainMenu = &button(w, root, "MainMenu", "Main menu", -130, m_mainMenuText);
     m_resume->addListener([this] {
         if (onResume) onResume();
     });
@@ -66,6 +68,19 @@ PauseScreen::PauseScreen() : m_world(std::make_unique<World>()) {
 }
 
 PauseScreen::~PauseScreen() = default;
+
+void PauseScreen::setLanguage(int language) {
+    if (language < 0) return;
+    std::vector<std::string> errors;
+    auto table = loadTextTable("assets/text/pause.json", errors);
+    for (auto& e : errors) log::error(e);
+    const std::pair<const char*, UiText*> slots[] = {
+        {"pause.title", m_titleText}, {"pause.resume", m_resumeText}, {"pause.mainMenu", m_mainMenuText}};
+    for (auto [key, text] : slots) {
+        if (const std::string* line = table->line(key, static_cast<size_t>(language))) text->setText(*line);
+        else log::error("assets/text/pause.json has no key \"", key, "\"");
+    }
+}
 
 void PauseScreen::setScreenSize(int width, int height) {
     if (auto* s = input(*m_world).scripted()) s->setScreenSize(width, height);

@@ -1,5 +1,6 @@
 // The pause screen of the window shell: "Paused", Resume and Main menu over
-// a dimmed frame.
+// a dimmed frame, in the save record's language (its lines are the table
+// assets/text/pause.json).
 //
 // The game's world stands still while it shows (no frames run there), so the
 // screen lives in a small world of its own: a canvas with real UI buttons,
@@ -16,6 +17,7 @@
 namespace ah {
 
 class UiButton;
+class UiText;
 class UiRenderer;
 namespace render {
 class RenderServer;
@@ -29,6 +31,10 @@ public:
     // What the buttons do; the shell points them at the game.
     std::function<void()> onResume;
     std::function<void()> onMainMenu;
+
+    // Writes the three labels in `language` (the record's flag order); a
+    // negative one (no flag set) keeps the English.
+    void setLanguage(int language);
 
     void setScreenSize(int width, int height);
     // Pointer in framebuffer pixels, origin bottom-left.
@@ -46,6 +52,9 @@ private:
     std::unique_ptr<World> m_world;
     UiButton* m_resume = nullptr;
     UiButton* m_mainMenu = nullptr;
+    UiText* m_titleText = nullptr;
+    UiText* m_resumeText = nullptr;
+    UiText* m_mainMenuText = nullptr;
 };
 
 }  // namespace ah

@@ -14,6 +14,8 @@
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_renderer.h"
 #include "platform/ui/ui_system.h"
+#include "state/save_manager.h"
+#include "text/level_texts.h"
 
 namespace ah {
 
@@ -164,6 +166,7 @@ void WindowShell::openPauseMenu() {
     if (m_pauseMenu || !m_game) return;
     m_pauseMenu = true;
     m_pauseMouseDown = false;
+    if (auto* save = m_game->world().findComponent<SaveManager>()) m_pause.setLanguage(LevelTexts::language(*save));
     refreshPause();
     // The menu needs a free, visible pointer; the game's own settings come
     // back on resume.

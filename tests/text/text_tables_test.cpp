@@ -1,0 +1,105 @@
+// The translation tables: every shipped table is complete in all eight
+// languages with its line breaks where the English has them, the school's
+// table holds exactly the keys the level shows, and a broken table names the
+// file and the key.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/ui/text_table.h"
+
+using namespace ah;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path root() { return fs::path(AH_SOURCE_DIR); }
+
+size_t breaks(const std::string& s) {
+    size_t n = 0;
+    for (size_t p = s.find('\n'); p != std::string::npos; p = s.find('\n', p + 1)) ++n;
+    return n;
+}
+
+void collectLevelKeys(const nlohmann::json& o, std::vector<std::string>& keys) {
+    for (auto& c : o.value("components", nlohmann::json::array()))
+        if (c.value("type", "") == "LevelTexts")
+            for (auto& k : c["keys"]) keys.push_back(k.get<std::string>());
+    for (auto& ch : o.value("children", nlohmann::json::array())) collectLevelKeys(ch, keys);
+}
+
+TEST(TextTables, EveryTableHasEveryLanguageAndTheEnglishLineBreaks) {
+    setTextAssetRoot(root());
+    size_t tables = 0;
+    for (auto& entry : fs::directory_iterator(root() / "assets/text")) {
+        if (entry.path().extension() != ".json") continue;
+        ++tables;
+        const std::string file = "assets/text/" + entry.path().filename().string();
+        std::vector<std::string> errors;
+        auto table = loadTextTable(file, errors);
+        EXPECT_TRUE(errors.empty()) << file << ": " << (errors.empty() ? "" : errors.front());
+        EXPECT_FALSE(table->rows().empty()) << file;
+        for (auto& [key, lines] : table->rows())
+            for (size_t l = 1; l < kTextLanguages; ++l)
+                EXPECT_EQ(breaks(lines[l]), breaks(lines[0]))
+                    << file << " \"" << key << "\": the " << kTextLanguageNames[l] << " line breaks differently";
+    }
+    EXPECT_GE(tables, 2u);
+}
+
+TEST(TextTables, TheSchoolTableHoldsExactlyTheKeysTheLevelShows) {
+    setTextAssetRoot(root());
+    std::ifstream in(root() / "levels/school.json");
+    nlohmann::json level = nlohmann::json::parse(in);
+    std::vector<std::string> used;
+    for (auto& o : level["objects"]) collectLevelKeys(o, used);
+    ASSERT_FALSE(used.empty());
+    std::vector<std::string> errors;
+    auto table = loadTextTable("assets/text/school.json", errors);
+    std::set<std::string> usedSet(used.begin(), used.end());
+    for (auto& k : usedSet) EXPECT_TRUE(table->has(k)) << "the level shows \"" << k << "\", the table lacks it";
+    for (auto& [k, lines] : table->rows()) EXPECT_TRUE(usedSet.count(k)) << "stray key \"" << k << "\"";
+}
+
+TEST(TextTables, FaultsNameTheFileAndTheKeyAndLeaveTheKeyOut) {
+    nlohmann::json full = nlohmann::json::object();
+    for (auto* l : kTextLanguageNames) full[l] = std::string("x ") + l;
+    struct Case {
+        const char* what;
+        nlohmann::json row;
+        const char* message;
+    };
+    nlohmann::json missing = full, unknown = full, empty = full, number = full;
+    missing.erase("Hindi");
+    unknown["Klingon"] = "x";
+    empty["German"] = "";
+    number["Russian"] = 3;
+    const Case cases[] = {
+        {"a language missing", missing, "t.json: \"k\": no Hindi line"},
+        {"a ninth language", unknown, "t.json: \"k\": \"Klingon\" is not one of the eight languages"},
+        {"an empty line", empty, "t.json: \"k\": the German line is empty"},
+        {"a line not a text", number, "t.json: \"k\": the Russian line is not a text"},
+        {"a row not an object", "Use", "t.json: \"k\": not an object of lines by language"},
+    };
+    for (auto& c : cases) {
+        std::vector<std::string> errors;
+        auto table = TextTable::parse({{"$comment", "ignored"}, {"k", c.row}, {"ok", full}}, "t.json", errors);
+        ASSERT_EQ(errors.size(), 1u) << c.what;
+        EXPECT_EQ(errors[0], c.message) << c.what;
+        EXPECT_FALSE(table->has("k")) << c.what;
+        ASSERT_NE(table->line("ok", 6), nullptr) << c.what;
+        EXPECT_EQ(*table->line("ok", 6), "x Russian") << c.what;
+    }
+    std::vector<std::string> errors;
+    loadTextTable("assets/text/no_such_table.json", errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("assets/text/no_such_table.json: text table not found", 0), 0u) << errors[0];
+}
+
+}  // namespace
