@@ -347,6 +347,47 @@ TEST_F(RenderGl, StaticBatchesDrawTheSamePixelsAsSeparateInstancesThroughChanges
     }
 }
 
+// The depth pre-pass (on by default) draws the same pixels as shading every
+// surface in turn: overlapping boxes, a mirrored one, a double-sided quad and
+// a skinned box, back to front so the lit pass alone would overdraw.
+TEST_F(RenderGl, DepthPrepassDrawsTheSamePixels) {
+    auto build = [](RenderServer& rs) {
+        plainLighting(rs);
+        rs.environment().moon.enabled = true;
+        rs.setQualityLevel(5);
+        rs.createPointLight({true, {0.5f, 1.5f, -1.5f}, {1, 0.9f, 0.7f}, 1.5f, 8});
+        MeshId cube = rs.createMesh(makeBox());
+        MeshData skinned = makeBox({0.4f, 0.4f, 0.4f});
+        skinned.joints.assign(skinned.positions.size(), Vec4{0, 0, 0, 0});
+        skinned.weights.assign(skinned.positions.size(), Vec4{1, 0, 0, 0});
+        auto material = [&](Color c, bool twoSided = false) {
+            Material m;
+            m.setColor(kColorProperty, c);
+            m.doubleSided = twoSided;
+            return rs.createMaterial(m);
+        };
+        rs.createInstance(cube, material({0.3f, 0.5f, 0.3f}), Mat4::trs({0, 0, 3}, Quat{}, {4, 3, 0.2f}));
+        rs.createInstance(cube, material({0.9f, 0.2f, 0.1f}), Mat4::trs({-0.4f, 0, 1.5f}, Quat::euler(0, 30, 0), {1, 1, 1}));
+        rs.createInstance(cube, material({0.2f, 0.3f, 0.9f}), Mat4::trs({0.5f, 0.2f, 1}, Quat{}, {-0.7f, 0.8f, 0.7f}));
+        rs.createInstance(rs.createMesh(makeQuad({1, 1})), material({0.9f, 0.9f, 0.2f}, true),
+                          Mat4::trs({0.2f, -0.3f, 0.4f}, Quat::euler(0, 160, 0), {1, 1, 1}));
+        InstanceId s = rs.createInstance(rs.createMesh(skinned), material({0.8f, 0.8f, 0.8f}), Mat4{});
+        rs.setInstanceJoints(s, {Mat4::trs({-0.6f, 0.5f, 0.2f}, Quat::euler(20, 0, 0), {1, 1, 1})});
+    };
+    EXPECT_TRUE(server->depthPrepass());
+    RenderServer plain(*window);
+    ASSERT_TRUE(plain.init());
+    plain.setDepthPrepass(false);
+    build(plain);
+    build(*server);
+    Camera cam = frontCamera();
+    plain.renderFrame(&cam);
+    Image expected = plain.readPixels();
+    Image withPrepass = draw(cam);
+    EXPECT_EQ(pixelsApart(expected, withPrepass, 2), 0);
+    EXPECT_GT(pixelAt(withPrepass, kW / 2, kH / 2).sum(), 60);
+}
+
 TEST_F(RenderGl, OverlayQuadsLandInScreenPixelsWithClipAndSubImageUpdates) {
     // A 4x4 coverage texture, empty; then its top-right 2x2 filled in.
     Image atlas{4, 4, PixelFormat::Alpha8, std::vector<uint8_t>(16, 0)};

@@ -1,6 +1,9 @@
 #include "app/window/window_runner.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/scenario.h"
@@ -81,6 +84,9 @@ void WindowShell::attach(Game& game, bool interactive) {
     RenderSystemConfig rc;
     rc.assetRoot = game.options().root / "assets";
     m_render = &w.addSystem<RenderSystem>(w, *m_window, rc);
+    // Measuring switches for the bench (bench/README.md).
+    if (const char* v = std::getenv("AH_DEPTH_PREPASS")) m_render->server().setDepthPrepass(std::atoi(v) != 0);
+    if (const char* v = std::getenv("AH_STATIC_BATCHING")) m_render->server().setStaticBatching(std::atoi(v) != 0);
     m_render->setOverlayHook([this](render::RenderServer& s) { drawOverlay(s); });
     w.addSystem<ShellPump>(*this, !interactive);
     if (interactive) {
@@ -357,6 +363,28 @@ void registerWindowScenarioCommands() {
         rs->renderNow();
         if (rs->lastScreenshotOk()) r.pass();
         else r.fail(l, "could not write the screenshot " + p.string());
+        return true;
+    }});
+    // `frame-rate N`: draws N frames and prints the rate the window kept (wall
+    // clock, each frame simulated and drawn), for the bench's tables.
+    ScenarioRunner::addCommand("frame-rate", {1, 1, false, [](ScenarioRunner& r, const ScenarioLine& l) {
+        if (!r.world().system<RenderSystem>()) {
+            r.fail(l, "frame-rate needs a window: run the scenario with --window");
+            return true;
+        }
+        int n = std::max(1, std::atoi(l.args[0].c_str()));
+        std::vector<double> ms;
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < n; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            r.frame();
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::sort(ms.begin(), ms.end());
+        std::printf("frame-rate: %.1f fps over %d frames (median frame %.2f ms, slowest %.2f ms)\n", n / total, n,
+                    ms[ms.size() / 2], ms.back());
+        r.pass();
         return true;
     }});
     // `debug-overlay on|off`: what F3 does in a window.

@@ -1043,6 +1043,35 @@ void RenderServer::renderFrame(const Camera* camera) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glCullFace(GL_BACK);
 
+        // Depth first (optional): the lit pass then shades each pixel once.
+        if (m_depthPrepass) {
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            for (int pass = 0; pass < 2; ++pass) {
+                bool skinnedPass = pass == 1;
+                GLuint program = skinnedPass ? s.depthSkinnedProgram : s.depthProgram;
+                if (!program) continue;
+                glUseProgram(program);
+                glUniformMatrix4fv(skinnedPass ? s.depthSkinnedLightViewProj : s.depthLightViewProj, 1, GL_FALSE,
+                                   viewProj.m);
+                for (const DrawItem& item : s.drawList) {
+                    if ((item.joints != nullptr) != skinnedPass || (skinnedPass && item.joints->empty())) continue;
+                    if (item.material->doubleSided) glDisable(GL_CULL_FACE);
+                    else glEnable(GL_CULL_FACE);
+                    glFrontFace(item.mirrored ? GL_CCW : GL_CW);
+                    glUniformMatrix4fv(skinnedPass ? s.depthSkinnedModel : s.depthModel, 1, GL_FALSE, item.world->m);
+                    if (skinnedPass)
+                        glUniformMatrix4fv(s.depthSkinnedJoints, GLsizei(item.joints->size()), GL_FALSE,
+                                           item.joints->front().m);
+                    glBindVertexArray(item.mesh->vao);
+                    glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+                }
+            }
+            glFrontFace(GL_CW);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glDepthFunc(GL_LEQUAL);
+            glDepthMask(GL_FALSE);
+        }
+
         const FogSettings& fog = m_env.fog;
         int fogMode = !fog.enabled ? 0 : fog.mode == FogMode::Linear ? 1 : fog.mode == FogMode::Exponential ? 2 : 3;
         // The frame's uniforms, set on each program that draws.
@@ -1155,6 +1184,8 @@ void RenderServer::renderFrame(const Camera* camera) {
         }
         glBindVertexArray(0);
         glFrontFace(GL_CW);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
 
         // Debug lines over everything the scene drew.
         if (!s.lines.empty() && s.lineProgram) {

@@ -162,6 +162,11 @@ public:
     // On by default; off draws every instance on its own (same pixels, more calls).
     void setStaticBatching(bool on) { m_batching = on; }
     bool staticBatching() const { return m_batching; }
+    // On by default: the frame's depth is drawn first, so that the lit pass
+    // shades each visible pixel once (same pixels; under a software
+    // rasteriser it pays, see bench/README.md). Off shades surfaces as they come.
+    void setDepthPrepass(bool on) { m_depthPrepass = on; }
+    bool depthPrepass() const { return m_depthPrepass; }
 
     LightId createPointLight(const PointLight& light);
     PointLight* pointLight(LightId id);
@@ -207,6 +212,7 @@ private:
     Environment m_env;
     int m_quality = 3;
     bool m_batching = true;
+    bool m_depthPrepass = true;
     TextureId m_white;
     FrameStats m_stats;
 };

@@ -25,6 +25,8 @@ layout(location = 5) in vec4 a_weights;
 uniform mat4 u_joints[32];
 #endif
 
+invariant gl_Position;  // the depth pre-pass and the lit pass must agree to the bit
+
 uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
 uniform mat4 u_viewProj;
@@ -201,6 +203,7 @@ uniform mat4 u_joints[32];
 #endif
 uniform mat4 u_model;
 uniform mat4 u_lightViewProj;
+invariant gl_Position;
 void main() {
     vec4 local = vec4(a_position, 1.0);
 #if SKINNED
