@@ -77,6 +77,7 @@ TEST_F(AnimTest, ShippedControllersParseWithoutFaults) {
         {"assets/animations/menu_backdrop.json", {}},
         {"assets/animations/teacher.json", {"Run", "RunPlayer", "Idle", "Search", "Attack", "Stan", "Speed"}},
         {"assets/animations/safe_door.json", {"Opened"}},
+        {"assets/animations/board_lay.json", {}},
         {"assets/animations/cat.json", {"RunPlayer", "Bowl", "Idle"}},
         {"assets/animations/pursuer.json", {"Run", "RunPlayer", "Idle", "Search", "Attack", "Shoes", "velocity"}},
     };

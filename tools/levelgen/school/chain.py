@@ -1,7 +1,12 @@
-"""The back half of the chain and the ending: the bulb locker, the workbench,
+"""The back half of the chain and the ending: the gym's nailed door, the
+broken floor, the bulb locker, the workbench,
 the shovel part the ball knocks free, the dig spot, the safe with its wires
 and keypad, the bicycle and the cut-scene.
 
+  School/Floor1/Gym/NailedDoor            HammerQuest: the hammer frees the gym's
+        double door to corridor 1 (the planks fall, the leaves become doors)
+  School/Floor2/UpperCorridor1/GapEdge    DoskaQuest: the board laid across the
+        hole (NewBoard) lets the player and the teacher over to the gap door
   School/Floor2/StaffRoom/FixtureLocker   BulbQuest on the light fixture over a
         steel locker (Hinge: locker.json); three sockets light as bulbs go in;
         key 17 (placed by SpawnQuestItems) can be taken once it is open
@@ -75,6 +80,79 @@ def _place(level, parent_path, o):
     parent = must_find(level, parent_path)
     parent.setdefault("children", []).append(o)
     return f"{parent_path}/{o['name']}"
+
+
+# --- the gym's nailed door and the broken floor -----------------------------------
+
+def _nailed_door(level):
+    """HammerQuest on a blocker just inside the gym, before the planks: the
+    doors' animators are held disabled and their obstacles on until freed."""
+    door = "School/Floor1/Gym/GymDoor"
+    must_find(level, door).setdefault("overrides", {}).update({
+        "HingeLeft#Animator.enabled": False, "HingeRight#Animator.enabled": False})
+    planks = must_find(level, "School/Floor1/Gym/Planks")
+    for plank in planks["children"]:
+        plank["static"] = False   # they fall when freed
+        plank["tag"] = "Door"     # a look at a plank is a look at the door
+        plank["components"].append({"type": "Rigidbody", "isKinematic": True, "mass": 3})
+    z = geo.C1_Z[0] - 0.45
+    path = _place(level, "School/Floor1/Gym", obj("NailedDoor", [48.0, G + 1.5, z], tag="Door", children=[
+        _sound("HintSound", "sounds/keypad_wrong.wav", 0.6),
+        _sound("Hammer", "sounds/trap_clank.wav"),
+    ], components=[collider([2.8, 3.0, 0.1])]))
+    fields = _look_fields(level, "Hammer", path)
+    fields.update({
+        "type": "HammerQuest",
+        "_questItem": "@Items/Hammer#QuestItem",
+        "_audioHammer": f"@{path}/Hammer#AudioSource",
+        "_anim": f"@{door}/HingeLeft#Animator", "_anim1": f"@{door}/HingeRight#Animator",
+        "_nav": f"@{door}/HingeLeft#NavMeshObstacle", "_nav1": f"@{door}/HingeRight#NavMeshObstacle",
+        "_hammerObject": "@Items/Hammer",
+        "_dor": f"@{door}/HingeLeft/Leaf", "_dor1": f"@{door}/HingeRight/Leaf",
+        "_doskiRb": [f"@School/Floor1/Gym/Planks/Plank{i}#Rigidbody" for i in range(3)],
+        "_collider": f"@{path}#BoxCollider",
+    })
+    must_find(level, path)["components"].append(fields)
+    return "Hammer"
+
+
+def _broken_floor(level):
+    """DoskaQuest on the hole's west edge in upper corridor 1. The teacher's
+    mesh bridges the hole (a NavBox) but an obstacle carves the bridge away
+    until the board lies across; then the door beyond it opens like any other."""
+    x0, z0, x1, z1 = geo.GAP
+    room = "School/Floor2/UpperCorridor1"
+    zc = (z0 + z1) / 2
+    wood = [0.5, 0.34, 0.2, 1]
+    # Broken boards sticking up at the hole's west edge: what the player looks at.
+    edge = obj("GapEdge", [x0 - 0.2, U - 0.05, zc], tag="Doska", static=False, components=[
+        collider([0.4, 0.4, z1 - z0]), renderer([0.4, 0.4, z1 - z0], "wood", [0.42, 0.28, 0.16, 1])],
+        children=[_sound("HintSound", "sounds/keypad_wrong.wav", 0.6)])
+    bridge = obj("GapBridge", [(x0 + x1) / 2, U - 0.05, zc], static=True, components=[
+        {"type": "NavBox", "size": [x1 - x0 + 0.4, 0.1, z1 - z0]},
+        {"type": "NavMeshObstacle", "shape": 1, "size": [x1 - x0 + 0.6, 2.0, z1 - z0 + 0.2], "center": [0, 1.0, 0],
+         "carveOnlyStationary": False},
+    ])
+    board = obj("NewBoard", [(x0 + x1) / 2, U, zc], active=False, components=[
+        {"type": "Animator", "enabled": False, "controllerFile": "assets/animations/board_lay.json"}], children=[
+        obj("Plank", [0, 0, 0], components=[collider([x1 - x0 + 1.0, 0.06, 1.4], center=[0, 0.03, 0]),
+                                            renderer([x1 - x0 + 1.0, 0.06, 1.4], "wood", wood)])])
+    for o in (edge, bridge, board):
+        _place(level, room, o)
+    path = f"{room}/GapEdge"
+    fields = _look_fields(level, "Doska", path)
+    fields.update({
+        "type": "DoskaQuest",
+        "_anim": f"@{room}/NewBoard#Animator",
+        "_questItem": "@Items/Board#QuestItem",
+        "_nav": f"@{room}/GapBridge#NavMeshObstacle",
+        "_doska": "@Items/Board",
+        "_newDoska": f"@{room}/NewBoard",
+        "_door": f"@{room}/GapDoor/Hinge/Leaf",
+        "_collider": f"@{path}#BoxCollider",
+    })
+    must_find(level, path)["components"].append(fields)
+    return "Doska"
 
 
 # --- the bulb locker ------------------------------------------------------------
@@ -420,6 +498,8 @@ def _ending(level):
 
 # Where the scenarios stand the player (its pivot over these floor points).
 PLACES = {
+    "NailedDoor": [48.0, G, -44.5],
+    "BrokenFloor": [101.5, U, -38.5],
     "FixtureLocker": [104.0, U, -116.2],
     "Workbench": [88.0, G, -46.8],
     "DigSpot": [70.0, G, 7.0],
@@ -431,7 +511,8 @@ PLACES = {
 def build(level):
     for name, point in PLACES.items():
         anchors.add_place(level, name, point)
-    names = [_bulb_locker(level), *_workbench(level), _dig_spot(level), "Safe", "Safe1", "Bicycle"]
+    names = [_nailed_door(level), _broken_floor(level), _bulb_locker(level), *_workbench(level), _dig_spot(level),
+             "Safe", "Safe1", "Bicycle"]
     keypad = _safe(level)
     hud_obj = must_find(level, "HUD")
     hud_obj["children"].append(_hint_lines(names))
