@@ -3,10 +3,11 @@
 // and the heap in use. A steady climb of the heap is retained memory; the
 // resident set also moves with the allocator's own caching.
 //
-//     build/default/bench/bench_reload_memory [reloads] [--trim]
+//     build/default/bench/bench_reload_memory [reloads] [--trim] [--scene N] [--seconds S]
 //
 // --trim returns free heap pages to the system after each reload, so the
-// resident figure shows only what is still held.
+// resident figure shows only what is still held; --scene picks the scene
+// (1, the school, by default) and --seconds the play after each load.
 #include <malloc.h>
 
 #include <cstdio>
@@ -34,7 +35,13 @@ long residentKb() {
 int main(int argc, char** argv) {
     int reloads = argc > 1 && argv[1][0] != '-' ? std::atoi(argv[1]) : 90;
     bool trim = false;
-    for (int i = 1; i < argc; ++i) trim |= std::strcmp(argv[i], "--trim") == 0;
+    int scene = 1;
+    double seconds = 1.0;
+    for (int i = 1; i < argc; ++i) {
+        trim |= std::strcmp(argv[i], "--trim") == 0;
+        if (std::strcmp(argv[i], "--scene") == 0 && i + 1 < argc) scene = std::atoi(argv[++i]);
+        if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) seconds = std::atof(argv[++i]);
+    }
     ah::log::setStderrLevel(ah::log::Level::Error);
     std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ah_reload_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -47,8 +54,8 @@ int main(int argc, char** argv) {
         std::printf("reload  rss_kb  heap_kb  d_rss  d_heap\n");
         long lastRss = 0, lastHeap = 0;
         for (int i = 0; i <= reloads; ++i) {
-            if (!game.loadScene(1)) return 1;
-            game.runHeadless(1.0);
+            if (!game.loadScene(scene)) return 1;
+            game.runHeadless(seconds);
             if (trim) ::malloc_trim(0);
             struct mallinfo2 m = ::mallinfo2();
             long heap = static_cast<long>(m.uordblks / 1024), rss = residentKb();
