@@ -11,7 +11,8 @@
 
 namespace ah::fuzz {
 
-// A folder of this process, made once, emptied by the caller between inputs.
+// A folder of this process, made once, emptied by the caller between inputs
+// and removed at exit.
 inline const std::filesystem::path& scratchDir() {
     static std::filesystem::path dir = [] {
         std::string base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string();
@@ -19,6 +20,13 @@ inline const std::filesystem::path& scratchDir() {
         if (!::mkdtemp(templ.data())) ::abort();
         return std::filesystem::path(templ);
     }();
+    // Registered after `dir` exists, so it runs before `dir` is destroyed.
+    static bool removedAtExit = (std::atexit([] {
+                                     std::error_code ec;
+                                     std::filesystem::remove_all(dir, ec);
+                                 }),
+                                 true);
+    (void)removedAtExit;
     return dir;
 }
 

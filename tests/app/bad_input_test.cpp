@@ -361,6 +361,8 @@ const Case kCases[] = {
     // from another folder: bad_input.check_level_from_elsewhere in CMakeLists.
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class BadInput : public ::testing::TestWithParam<Case> {};
 
 TEST_P(BadInput, IsAClearErrorNeverACrashOrAHang) {

@@ -34,11 +34,25 @@ std::string lineColumn(std::string_view text, size_t byte) {
 
 }  // namespace
 
+namespace {
+const char* notRegular(mode_t mode) {
+    return S_ISDIR(mode) ? "is a directory, not a file" : "is not a regular file (a FIFO, a device or a socket)";
+}
+}  // namespace
+
 ReadResult readContentFile(const std::filesystem::path& file, size_t maxBytes, std::string& out) {
     out.clear();
-    // O_NONBLOCK: opening a FIFO without a writer returns at once instead of
-    // waiting; the type is then checked on the open descriptor, so nothing can
-    // be swapped in between.
+    // What the path is, looked at before it is opened: a FIFO, a device or a
+    // directory is never opened at all.
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        int e = errno;
+        if (e == ENOENT || e == ENOTDIR) return fail(ReadStatus::Missing, "not found");
+        return fail(ReadStatus::Unreadable, std::string("cannot be read: ") + std::strerror(e));
+    }
+    if (!S_ISREG(st.st_mode)) return fail(ReadStatus::NotRegular, notRegular(st.st_mode));
+    // Swapped for something else since: O_NONBLOCK keeps a FIFO from
+    // waiting, and the type is checked again on the open descriptor.
     int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         int e = errno;
@@ -46,7 +60,6 @@ ReadResult readContentFile(const std::filesystem::path& file, size_t maxBytes, s
         if (e == ENXIO) return fail(ReadStatus::NotRegular, "is not a regular file (a socket or a device)");
         return fail(ReadStatus::Unreadable, std::string("cannot be read: ") + std::strerror(e));
     }
-    struct stat st {};
     if (::fstat(fd, &st) != 0) {
         int e = errno;
         ::close(fd);
@@ -54,9 +67,7 @@ ReadResult readContentFile(const std::filesystem::path& file, size_t maxBytes, s
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return fail(ReadStatus::NotRegular, S_ISDIR(st.st_mode)
-                                                ? "is a directory, not a file"
-                                                : "is not a regular file (a FIFO, a device or a socket)");
+        return fail(ReadStatus::NotRegular, notRegular(st.st_mode));
     }
     if (static_cast<uint64_t>(st.st_size) > maxBytes) {
         ::close(fd);

@@ -5,9 +5,10 @@
 //
 // Contract:
 // - readContentFile reads regular files only. It looks at what the path is
-//   without blocking (a FIFO or a device is refused, never opened for a read
-//   that would wait for a writer or never end) and refuses a file larger than
-//   the caller's bound; a file that grows past it while read is refused too.
+//   before opening it (a FIFO, a device or a directory is refused and never
+//   opened, so nothing waits for a writer or reads without end), checks again
+//   on the open descriptor, and refuses a file larger than the caller's
+//   bound; a file that grows past it while read is refused too.
 // - parseContentJson never throws. It refuses text nested deeper than the
 //   bound (checked before parsing, so no later walk of the value can overflow
 //   the stack) and numbers a double cannot hold ("1e400"); a syntax error
