@@ -107,6 +107,8 @@ bool Game::start() {
     audioConfig.assetRoot = m_options.root / "assets";
     configureAudio(w, audioConfig);
     openPreferences(w, m_options.dataDir);
+    // Baked navigation meshes are kept beside the preferences.
+    navigation(w).setCacheDirectory(m_options.dataDir / "navmesh");
     AnalyticsSystem& a = analytics(w);
     if (!m_options.eventsFile.empty())
         if (auto* local = a.local()) local->setOutputFile(m_options.eventsFile);

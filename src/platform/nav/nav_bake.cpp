@@ -93,14 +93,9 @@ int ilog2NextPow2(unsigned v) { return static_cast<int>(dtIlog2(dtNextPow2(std::
 
 }  // namespace
 
-bool bakeWorld(WorldState& w, const NavGeometry& geometry, const NavBakeSettings& requested) {
-    const auto started = std::chrono::steady_clock::now();
-    w.cache.reset();
-    w.query.reset();
-    w.mesh.reset();
-    w.stats = {};
-    const NavBakeSettings s = sanitize(requested);
-    w.settings = s;
+namespace {
+
+bool bakeFresh(WorldState& w, const NavGeometry& geometry, const NavBakeSettings& s) {
 
     // Valid triangles only; bad ones are reported once with a count and the first place.
     const auto& verts = geometry.vertices;
@@ -305,8 +300,6 @@ bool bakeWorld(WorldState& w, const NavGeometry& geometry, const NavBakeSettings
     }
     w.stats.tilesX = tw;
     w.stats.tilesZ = th;
-    w.stats.milliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     if (w.stats.polygons == 0) {
         log::warn("nav bake: nothing walkable is left after eroding by the agent radius");
         return false;
@@ -315,6 +308,33 @@ bool bakeWorld(WorldState& w, const NavGeometry& geometry, const NavBakeSettings
     w.mesh = std::move(mesh);
     w.query = std::move(query);
     return true;
+}
+
+}  // namespace
+
+bool bakeWorld(WorldState& w, const NavGeometry& geometry, const NavBakeSettings& requested,
+               const std::filesystem::path& cacheDir) {
+    const auto started = std::chrono::steady_clock::now();
+    w.cache.reset();
+    w.query.reset();
+    w.mesh.reset();
+    w.stats = {};
+    const NavBakeSettings s = sanitize(requested);
+    w.settings = s;
+    const uint64_t key = cacheDir.empty() ? 0 : bakeKey(geometry, s);
+    const auto file = cacheDir.empty() ? std::filesystem::path{} : cacheFileFor(cacheDir, key);
+    bool ok = !file.empty() && loadCachedBake(w, file, key);
+    if (ok) {
+        if (w.stats.skippedTriangles > 0)
+            log::warn("nav bake: skipped ", w.stats.skippedTriangles,
+                      " bad triangle(s) (index out of range or non-finite vertex)");
+    } else {
+        ok = bakeFresh(w, geometry, s);
+        if (ok && !file.empty()) saveCachedBake(w, file, key);
+    }
+    w.stats.milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    return ok;
 }
 
 }  // namespace ah::nav::detail

@@ -61,6 +61,10 @@ public:
     // Static geometry changed outside a scene load: re-bake when next needed.
     void invalidateBake() { m_bakeDue = true; }
     int bakeCount() const { return m_bakeCount; }
+    // Where baked meshes are kept between runs (see NavWorld::bake); empty,
+    // the default, bakes every time.
+    void setCacheDirectory(std::filesystem::path dir) { m_cacheDir = std::move(dir); }
+    const std::filesystem::path& cacheDirectory() const { return m_cacheDir; }
 
     // Nearest mesh point no further than maxDistance from p; false (out
     // untouched) when there is none.
@@ -84,6 +88,7 @@ private:
     World& m_world;
     nav::NavWorld m_server;
     nav::NavBakeSettings m_settings;
+    std::filesystem::path m_cacheDir;
     bool m_bakeDue = true;
     int m_bakedForLoad = -1;  // World::sceneLoadCount() of the last bake
     int m_bakeCount = 0;

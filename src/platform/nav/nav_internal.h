@@ -6,6 +6,7 @@
 #include <DetourTileCache.h>
 #include <DetourTileCacheBuilder.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -94,7 +95,17 @@ struct WorldState {
 };
 
 // Builds mesh, cache and query into `w` from the geometry; false on failure
-// (state left empty).
-bool bakeWorld(WorldState& w, const NavGeometry& geometry, const NavBakeSettings& settings);
+// (state left empty). With a cache directory, a mesh stored there for the same
+// geometry and settings is loaded instead, and a fresh bake is stored.
+bool bakeWorld(WorldState& w, const NavGeometry& geometry, const NavBakeSettings& settings,
+               const std::filesystem::path& cacheDir = {});
+
+// What a baked mesh depends on: the geometry, the (sanitised) settings and
+// the formats of this build.
+uint64_t bakeKey(const NavGeometry& geometry, const NavBakeSettings& settings);
+std::filesystem::path cacheFileFor(const std::filesystem::path& dir, uint64_t key);
+// False, with `w` untouched, when the file is missing or fails any check.
+bool loadCachedBake(WorldState& w, const std::filesystem::path& file, uint64_t key);
+void saveCachedBake(const WorldState& w, const std::filesystem::path& file, uint64_t key);
 
 }  // namespace ah::nav::detail

@@ -145,15 +145,18 @@ NavWorld::NavWorld() : m_state(std::make_unique<WorldState>()) {}
 
 NavWorld::~NavWorld() = default;
 
-bool NavWorld::bake(const NavGeometry& geometry, const NavBakeSettings& settings) {
+bool NavWorld::bake(const NavGeometry& geometry, const NavBakeSettings& settings) { return bake(geometry, settings, {}); }
+
+bool NavWorld::bake(const NavGeometry& geometry, const NavBakeSettings& settings,
+                    const std::filesystem::path& cacheDir) {
     WorldState& w = *m_state;
     // Agents hold polygon refs into the old mesh: drop them before it goes.
     for (auto& slot : w.agents)
         if (slot.agent) slot.agent->m_corridor->reset(0, detail::ptr(slot.agent->m_position));
-    const bool ok = detail::bakeWorld(w, geometry, settings);
+    const bool ok = detail::bakeWorld(w, geometry, settings, cacheDir);
     if (ok)
-        log::info("nav: baked ", w.stats.tilesX, "x", w.stats.tilesZ, " tiles, ", w.stats.polygons, " polygons in ",
-                  w.stats.milliseconds, " ms");
+        log::info("nav: ", w.stats.fromCache ? "loaded " : "baked ", w.stats.tilesX, "x", w.stats.tilesZ, " tiles, ",
+                  w.stats.polygons, " polygons in ", w.stats.milliseconds, " ms");
     w.orphanRefs.clear();
     for (auto& o : w.obstacles) {
         o.ref = 0;

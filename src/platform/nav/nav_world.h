@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -50,6 +51,7 @@ struct NavBakeStats {
     int polygons = 0;            // polygons in the navigation mesh
     int skippedTriangles = 0;    // reported as bad input and left out
     double milliseconds = 0;     // wall time of the bake
+    bool fromCache = false;      // loaded from the bake cache rather than baked
 };
 
 enum class PathStatus {
@@ -192,6 +194,11 @@ public:
     // when nothing walkable is left. Agents are snapped onto the new mesh and
     // obstacles carve it at the next update().
     bool bake(const NavGeometry& geometry, const NavBakeSettings& settings = {});
+    // The same, through a cache of baked meshes in `cacheDir` keyed by the
+    // geometry and settings: a stored mesh is loaded (the very mesh the bake
+    // would give), otherwise the bake runs and is stored. A stored file that
+    // fails its checks is ignored and replaced. An empty path never caches.
+    bool bake(const NavGeometry& geometry, const NavBakeSettings& settings, const std::filesystem::path& cacheDir);
     bool isBaked() const;
     const NavBakeSettings& settings() const;
     const NavBakeStats& bakeStats() const;
