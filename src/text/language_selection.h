@@ -1,8 +1,9 @@
 // The menu's language switch: owns the first scene's menu labels in all eight
 // languages, writes the language flags of the save record and saves it.
 //
-// There is no string table and no change notice: every text-owning component
-// reads the record's flags whenever it sets a text. This one writes its labels
+// There is no shared string table and no change notice: every text-owning
+// component has its own table and reads the record's flags whenever it sets a
+// text. This one writes its labels
 // when it starts (the stored language) and on every switch.
 //
 // Start relies on the record in memory being current; in the menu scene the
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "platform/core/component.h"
 #include "platform/fields/field.h"
@@ -90,9 +92,10 @@ class LanguageSelection : public Component {
     void SwitchRussianLanguage();
     void SwitchGermanLanguage();
 
-    // Slot `slot` (declaration order, < kSlots) in `language`. "\n" in a line
-    // is a line break.
-    static const char* line(size_t slot, Language language);
+    // Slot `slot` (declaration order, < kSlots) in `language`, from the table
+    // assets/text/menu.json (the slot's field name is its key); empty when
+    // the table lacks it. "\n" in a line is a line break.
+    static std::string line(size_t slot, Language language);
 
     void describe(FieldVisitor& v) override;
     // Applies the stored language: every set flag, tested in record order and

@@ -53,6 +53,32 @@ TEST(TextTables, EveryTableHasEveryLanguageAndTheEnglishLineBreaks) {
     EXPECT_GE(tables, 2u);
 }
 
+TEST(TextTables, TheMenuDescriptionsAreBulletLinesInEveryLanguageButEnglish) {
+    setTextAssetRoot(root());
+    std::vector<std::string> errors;
+    auto table = loadTextTable("assets/text/menu.json", errors);
+    ASSERT_TRUE(errors.empty());
+    EXPECT_EQ(table->rows().size(), 37u);
+    size_t descriptions = 0;
+    for (auto& [key, lines] : table->rows()) {
+        if (key.rfind("_text", 0) != 0) continue;
+        ++descriptions;
+        EXPECT_EQ(lines[0].find("- "), std::string::npos) << key;
+        for (size_t l = 1; l < kTextLanguages; ++l) {
+            size_t start = 0;
+            while (true) {
+                size_t end = lines[l].find('\n', start);
+                std::string part = lines[l].substr(start, end == std::string::npos ? end : end - start);
+                part.erase(0, part.find_first_not_of(' '));
+                EXPECT_EQ(part.rfind("- ", 0), 0u) << key << " " << kTextLanguageNames[l] << ": \"" << part << "\"";
+                if (end == std::string::npos) break;
+                start = end + 1;
+            }
+        }
+    }
+    EXPECT_EQ(descriptions, 4u);
+}
+
 TEST(TextTables, TheSchoolTableHoldsExactlyTheKeysTheLevelShows) {
     setTextAssetRoot(root());
     std::ifstream in(root() / "levels/school.json");

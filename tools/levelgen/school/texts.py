@@ -6,7 +6,7 @@
 
 Runs last, so every screen it names is in the level; a path another module has
 not built (yet) is left out. The labels of the round HUD buttons, the keypads
-and the offer shrink to fit (the longer languages would overflow them).
+and the offer shrink to fit (on one line: the longer languages would overflow them).
 Texts that carry their own lines (the hint panel, the bubbles, the cages'
 hints, the hiding prompts, item names) are their components' and not here.
 """
@@ -51,7 +51,10 @@ def build(level):
         if text is None:
             continue
         if shrink:
+            # One line that shrinks to the button's width: wrapped, a long
+            # word would break between its letters.
             text["bestFit"] = True
+            text["wrap"] = False
             text.setdefault("minSize", 18)
         refs.append(f"@{path}#UiText")
         keys.append(key)
