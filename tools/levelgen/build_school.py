@@ -53,6 +53,7 @@ from school import (  # noqa: E402
     hiding,
     hud,
     items,
+    landmarks,
     locks,
     pictures,
     placement,
@@ -70,6 +71,7 @@ from school import (  # noqa: E402
 # In build order, one a line.
 MODULES = [
     geometry,
+    landmarks,
     anchors,
     hud,
     items,
