@@ -121,6 +121,9 @@ bool checkGoTo(const ScenarioLine& l, std::string& e) { return scenarioObjectRef
 
 constexpr float kViewRay = 100.0f;   // units
 constexpr float kGoToReach = 1.5f;    // units, across the floor
+// A target this far above or below is on another floor: being under or over
+// it is not having arrived (the stair's landing over the ground floor).
+constexpr float kGoToStorey = 3.0f;   // units
 constexpr float kCornerReached = 0.3f;
 
 bool goTo(ScenarioRunner& r, const ScenarioLine& l) {
@@ -159,7 +162,7 @@ bool goTo(ScenarioRunner& r, const ScenarioLine& l) {
         }
         Vec3 from = player->transform().position();
         Vec3 to = goal->transform().position();
-        if (flatDistance(from, to) <= kGoToReach) {
+        if (flatDistance(from, to) <= kGoToReach && std::abs(from.y - to.y) < kGoToStorey) {
             reached = true;
             break;
         }

@@ -32,6 +32,7 @@ the player's language), their use prompts HUD/UsePrompts/<Name>.
 
 from __future__ import annotations
 
+from . import anchors
 from . import geometry as geo
 from . import hud as hud_mod
 from . import items as items_mod
@@ -181,7 +182,7 @@ def _mine(level):
     must_find(level, room)["children"].extend([
         _sound("CoverSound", "sounds/item_drop_clatter.wav"),
         _sound("CoverHint", "sounds/door_close.wav"),
-        _zone("MineZone", [vent["at"], G + 1.0, vent["line"] + 1.3], [2.6, 2.0, 2.4],
+        _zone("MineZone", [vent["at"], G + 1.0, vent["line"] + 1.8], [2.6, 2.0, 3.4],
               {"type": "CheckMine", "mine": f"@{room}/VentCover#OpenMine"}),
     ])
     cover["components"].append({
@@ -229,7 +230,7 @@ def _ball_cage(level):
     path = f"{gym}/BallCageLock"
     # The ball waits inside the cage (out of the item ray's reach until freed).
     _place_item(level, "Basketball", [66.0, G + 0.16, -77.2], collider_on=False)
-    zone = _zone("BallCageLock", [66.0, G + 1.2, -75.0], [3.4, 2.4, 2.2])
+    zone = _zone("BallCageLock", [66.0, G + 1.2, -74.6], [3.4, 2.4, 3.0])
     zone["children"] = [_sound("Open", "sounds/door_metal_open.wav"), _sound("Hint", "sounds/door_close.wav")]
     zone["components"].append({
         "type": "OpeningFrozenObject", **_volume_fields(level, "BallCage", "BlueKey", path),
@@ -326,7 +327,30 @@ def _ball_rack(level):
             c["_ball"] = "@Items/Basketball2"
 
 
+# Where the chain's scenario stands the player on the way: floor points.
+PLACES = {
+    "MainDoorStep": [80.0, G, -17.6],
+    "DoorCFront": [110.0, G, -38.5],
+    "KeyCardLock": [80.2, G, -60.0],
+    "GymKeyCardSide": [75.4, G, -60.0],
+    "BallCageFront": [66.0, G, -75.2],
+    "HoopFront": [23.0, G, -60.0],
+    "LockBoxFront": [22.4, G, -51.5],
+    "StairsFoot": [84.6, G, -83.5],
+    "StairsTop": [84.6, geo.U, -100.5],
+    "StaffDoorFront": [89.6, geo.U, -109.0],
+    "MusicDoorFront": [112.6, geo.U, -100.0],
+    # Just inside the two rooms, clear of their open leaves.
+    "MusicDoorInside": [118.0, geo.U, -101.0],
+    "StaffDoorInside": [95.6, geo.U, -111.0],
+    "BoilerDoorFront": [90.2, G, -95.0],
+    "MineZone": [96.0, G, -106.6],
+}
+
+
 def build(level):
+    for name, point in PLACES.items():
+        anchors.add_place(level, name, point)
     _mailbox(level)
     _main_door(level)
     _library(level)
