@@ -298,11 +298,15 @@ bool ScenarioRunner::parseFile(const std::filesystem::path& file) {
 bool ScenarioRunner::parse(const std::string& text, const std::string& file) {
     m_file = file;
     m_lines.clear();
+    bool sawLevel = false;
+    return parseInto(text, file, 0, sawLevel);
+}
+
+bool ScenarioRunner::parseInto(const std::string& text, const std::string& file, int depth, bool& sawLevel) {
     std::istringstream in(text);
     std::string raw;
     int number = 0;
     bool ok = true;
-    bool sawLevel = false;
     auto error = [&](const std::string& message) {
         m_out << file << ":" << number << ": " << message << "\n";
         ok = false;
@@ -316,7 +320,29 @@ bool ScenarioRunner::parse(const std::string& text, const std::string& file) {
             continue;
         }
         if (tokens.empty()) continue;
-        ScenarioLine line{number, tokens[0], {tokens.begin() + 1, tokens.end()}, trim(raw)};
+        if (tokens[0] == "include") {
+            // The included file's lines take this line's place; its path is
+            // relative to the file that names it.
+            if (tokens.size() != 2 || tokens[1].empty() || tokens[1].front() == '"') {
+                error("'include' takes one file path: " + trim(raw));
+                continue;
+            }
+            if (depth >= kMaxIncludeDepth) {
+                error("'include' nested more than " + std::to_string(kMaxIncludeDepth) +
+                      " deep (does a file include itself?): " + trim(raw));
+                continue;
+            }
+            std::filesystem::path target = std::filesystem::path(file).parent_path() / tokens[1];
+            std::string included;
+            if (ReadResult read = readContentFile(target, kMaxFileBytes, included); !read) {
+                error("cannot include " + target.string() + ": the file " + read.error);
+                continue;
+            }
+            if (!parseInto(included, target.string(), depth + 1, sawLevel)) ok = false;
+            continue;
+        }
+        ScenarioLine line{number, tokens[0], {tokens.begin() + 1, tokens.end()}, trim(raw), {}};
+        if (depth > 0) line.file = file;
         auto it = commands().find(line.command);
         if (it == commands().end()) {
             error("unknown command '" + line.command + "'");
@@ -391,7 +417,8 @@ bool ScenarioRunner::restart() {
 
 void ScenarioRunner::fail(const ScenarioLine& line, const std::string& message) {
     ++m_failed;
-    m_out << m_file << ":" << line.number << ": " << message << "  [" << line.text << "]\n";
+    m_out << (line.file.empty() ? m_file : line.file) << ":" << line.number << ": " << message << "  [" << line.text
+          << "]\n";
 }
 
 void ScenarioRunner::frame() { world().frame(); }

@@ -24,6 +24,7 @@ struct ScenarioLine {
     std::string command;
     std::vector<std::string> args;  // tokens: words, "quoted text", (x, y, z) kept whole
     std::string text;               // the line as written
+    std::string file;               // the included file it came from ("": the scenario itself)
 };
 
 class ScenarioRunner;
@@ -79,6 +80,8 @@ public:
     // Reads a scenario file: a regular file of at most kMaxFileBytes.
     bool parseFile(const std::filesystem::path& file);
     static constexpr size_t kMaxFileBytes = 4u << 20;
+    // How deep `include` may nest (a file that includes itself stops here).
+    static constexpr int kMaxIncludeDepth = 8;
     // Runs the parsed scenario. Returns true when every expectation held.
     bool run();
 
@@ -110,6 +113,7 @@ public:
 
 private:
     void ensureGame();
+    bool parseInto(const std::string& text, const std::string& file, int depth, bool& sawLevel);
     bool runLine(const ScenarioLine& line);
 
     GameOptions m_options;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -263,5 +264,49 @@ expect-store name == "Bob"
     EXPECT_EQ(r.failed, 1) << r.out;
     EXPECT_NE(r.out.find("t.scn:14: expectation failed: actual \"Ann\""), std::string::npos) << r.out;
     EXPECT_TRUE(fs::exists(dir / "prefs.json"));
+    fs::remove_all(dir);
+}
+
+TEST(Scenario, IncludedFilesRunInPlaceAndNameTheirOwnLines) {
+    ComponentRegistry::global().add<ScenarioProbe>("ScenarioProbe");
+    fs::path dir = fs::temp_directory_path() / ("ah_scn_include_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "parts");
+    auto write = [&](const fs::path& p, const std::string& text) {
+        std::ofstream(p) << text;
+    };
+    write(dir / "parts" / "steps.scn", "frames 2\n# a comment\nexpect @Probe#ScenarioProbe.updates == 99\ninclude more.scn\n");
+    write(dir / "parts" / "more.scn", "frames 1\nexpect @Probe#ScenarioProbe.updates == 3\n");
+    write(dir / "main.scn", kLevel + "include parts/steps.scn\nexpect @Probe#ScenarioProbe.updates == 3\n");
+    write(dir / "self.scn", "include self.scn\n");
+    write(dir / "bad.scn", kLevel + "include parts/nothing.scn\ninclude\n");
+    write(dir / "parts" / "typo.scn", "frames x\n");
+    write(dir / "typo.scn", kLevel + "include parts/typo.scn\n");
+    auto run = [&](const fs::path& p, bool& parsed, bool& ok) {
+        std::ostringstream out;
+        GameOptions o;
+        o.dataDir = dir / "data";
+        ScenarioRunner runner(o, out);
+        parsed = runner.parseFile(p);
+        ok = parsed && runner.run();
+        return out.str();
+    };
+    bool parsed = false, ok = false;
+    std::string out = run(dir / "main.scn", parsed, ok);
+    EXPECT_TRUE(parsed) << out;
+    EXPECT_FALSE(ok) << out;
+    // The failure names the included file and its own line; the lines after the include run in order.
+    EXPECT_NE(out.find((dir / "parts" / "steps.scn").string() + ":3: expectation failed: actual 2"), std::string::npos) << out;
+    EXPECT_NE(out.find("2 passed, 1 failed"), std::string::npos) << out;
+    out = run(dir / "self.scn", parsed, ok);
+    EXPECT_FALSE(parsed);
+    EXPECT_NE(out.find("nested more than 8 deep"), std::string::npos) << out;
+    out = run(dir / "bad.scn", parsed, ok);
+    EXPECT_FALSE(parsed);
+    EXPECT_NE(out.find("bad.scn:2: cannot include"), std::string::npos) << out;
+    EXPECT_NE(out.find("bad.scn:3: 'include' takes one file path"), std::string::npos) << out;
+    out = run(dir / "typo.scn", parsed, ok);
+    EXPECT_FALSE(parsed);
+    EXPECT_NE(out.find((dir / "parts" / "typo.scn").string() + ":1: "), std::string::npos) << out;
     fs::remove_all(dir);
 }
