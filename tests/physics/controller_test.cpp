@@ -112,6 +112,39 @@ TEST_F(ControllerScene, StepsOntoLowLedgesButNotWallsOrSteepSlopes) {
     }
 }
 
+// The school's flight: 34 steps of 0.254 over 0.353, each a box from the
+// floor, climbed by the player's capsule (radius 0.35, step offset 0.3) at a
+// walk. The capsule comes down on each step's edge; it must stand there, not
+// slide back down the edge's rounded normal.
+TEST(ControllerStairs, ClimbsAFlightOfStepsAtAWalk) {
+    PhysicsWorld scene;
+    test::addFloor(scene);
+    const float rise = 0.254f, run = 0.353f;
+    const int steps = 34;
+    for (int i = 0; i < steps; ++i) {
+        float top = (i + 1) * rise;
+        test::addStaticBox(scene, {3 + i * run + run / 2, top / 2, 0}, {run, top, 4}, 2);
+    }
+    const float landing = steps * rise, end = 3 + steps * run;
+    test::addStaticBox(scene, {end + 15, landing / 2, 0}, {30, landing, 4}, 2);
+    CharacterControllerDesc d;
+    d.center = {0, 0.8f, 0};
+    d.radius = 0.35f;
+    d.height = 1.6f;
+    d.stepOffset = 0.3f;
+    ControllerId c = scene.createController(d);
+    scene.move(c, {0, -kFall, 0});
+    for (int i = 0; i < 600; ++i) scene.move(c, {kWalk * 0.6f, -kFall, 0});
+    Vec3 p = scene.controllerPosition(c);
+    EXPECT_GT(p.x, end + 0.5f);
+    EXPECT_NEAR(p.y, landing, 0.05f);
+    // And back down again.
+    for (int i = 0; i < 1000 && scene.controllerPosition(c).x > 1.5f; ++i) scene.move(c, {-kWalk * 0.6f, -kFall, 0});
+    p = scene.controllerPosition(c);
+    EXPECT_LT(p.x, 2.5f);
+    EXPECT_NEAR(p.y, 0, 0.05f);
+}
+
 TEST_F(ControllerScene, HeightAndCentreChangeTheCapsuleAtOnce) {
     spawn({0, 0, 0});
     walk({0, -kFall, 0}, 3);
@@ -171,3 +204,4 @@ TEST_F(ControllerScene, DisabledControllerAndBadInputDoNotMoveIt) {
 
 }  // namespace
 }  // namespace ah
+

@@ -8,6 +8,7 @@
 // the call returns and depends only on the geometry as it is now.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/log.h"
 #include "platform/physics/physics_internal.h"
@@ -301,6 +302,8 @@ uint8_t PhysicsWorld::move(ControllerId id, Vec3 displacement) {
 
     rest = btVector3(0, wanted.y(), 0);
     const btVector3 vertical = rest;
+    std::optional<btVector3> onto;
+    if (across.length2() > kMinMove * kMinMove) onto = across.normalized();
     for (int i = 0; i < kMaxSlideIterations && rest.length2() > kMinMove * kMinMove; ++i) {
         Sweep s = ctx.sweep(pos, rest);
         if (!s.hit) {
@@ -311,7 +314,10 @@ uint8_t PhysicsWorld::move(ControllerId id, Vec3 displacement) {
         pos += dir * s.distance + s.normal * skin;
         rest -= dir * s.distance;
         const btVector3& n = s.normal;
-        if (ctx.walkable(n)) {  // only reachable moving down
+        // Coming down on an edge while walking onto it (the top of a step just
+        // climbed) stands on it, as on the face beyond; sliding down the edge's
+        // rounded normal would undo the step every frame.
+        if (ctx.walkable(n) || (onto && dir.y() < 0 && ctx.walkableLanding(s, *onto))) {  // only reachable moving down
             grounded = true;
             flags |= kCollidedBelow;
             break;
