@@ -6,9 +6,11 @@
 
 #include "app/commands/commands.h"
 #include "app/scenario.h"
+#include "platform/anim/animator.h"
 #include "platform/input/input.h"
 #include "platform/nav/nav_components.h"
 #include "platform/physics/physics_components.h"
+#include "platform/ui/ui_elements.h"
 #include "player/movement.h"
 
 namespace ah {
@@ -125,6 +127,43 @@ constexpr float kGoToReach = 1.5f;    // units, across the floor
 // it is not having arrived (the stair's landing over the ground floor).
 constexpr float kGoToStorey = 3.0f;   // units
 constexpr float kCornerReached = 0.3f;
+constexpr float kDoorAhead = 1.6f;     // units from the eye: a closed door this close is opened
+constexpr double kDoorSwing = 1.1;     // seconds to wait while it swings
+
+bool isDoorLeaf(const Entity& e) { return e.compareTag("Door") || e.compareTag("DoorMetal") || e.compareTag("DoorWood"); }
+
+// A closed door leaf straight ahead of the player's eye, towards `heading`
+// (across the floor), that the door handler can swing.
+Entity* closedDoorAhead(ScenarioRunner& r, Movement& m, Vec3 heading) {
+    Entity* cam = m.CameraHolder.get();
+    float len = std::sqrt(heading.x * heading.x + heading.z * heading.z);
+    if (!cam || len < 1e-4f) return nullptr;
+    Vec3 dir{heading.x / len, 0, heading.z / len};
+    RayHit hit;
+    if (!raycast(r.world(), cam->transform().position(), dir, kDoorAhead, hit) || !hit.entity) return nullptr;
+    if (!isDoorLeaf(*hit.entity)) return nullptr;
+    Animator* a = hit.entity->getComponentInParent<Animator>();
+    if (!a || a->GetBool("Opened")) return nullptr;
+    return hit.entity;
+}
+
+// Opens a door on the way as a player would: looks at the leaf, waits for the
+// interaction button to show, clicks it and lets the leaf swing. False with
+// the reason when the button does not come (a locked door).
+bool openDoorOnTheWay(ScenarioRunner& r, Movement& m, Entity& leaf, std::string& why) {
+    m.lookAtPoint(aimPoint(leaf));
+    Entity* e = r.world().findPath("HUD/InteractButton");
+    UiButton* button = e ? e->getComponent<UiButton>() : nullptr;
+    for (int i = 0; i < 3 && !(button && e->activeInHierarchy() && button->enabled()); ++i) r.frame();
+    if (!button || !e->activeInHierarchy() || !button->enabled()) {
+        why = "the door " + leaf.path() + " is in the way and does not open (no interaction button)";
+        return false;
+    }
+    button->Click();
+    double dt = r.world().fixedFrameTime();
+    for (int i = 0; i < static_cast<int>(std::ceil(kDoorSwing / dt)); ++i) r.frame();
+    return true;
+}
 
 bool goTo(ScenarioRunner& r, const ScenarioLine& l) {
     Entity* target = entityArg(r, l, l.args[0]);
@@ -190,9 +229,16 @@ bool goTo(ScenarioRunner& r, const ScenarioLine& l) {
         }
         if (i == maxFrames) {
             std::ostringstream s;
-            s << "did not arrive within " << limit << " s (" << flatDistance(from, to) << " units left)";
+            s << "did not arrive within " << limit << " s (" << flatDistance(from, to) << " units left, stuck at ("
+              << from.x << ", " << from.y << ", " << from.z << "))";
             why = s.str();
             break;
+        }
+        // A closed door in the way is opened first.
+        if (Entity* door = closedDoorAhead(r, *player, *next - from)) {
+            if (!openDoorOnTheWay(r, *player, *door, why)) break;
+            if (!goal || !player) continue;
+            from = player->transform().position();
         }
         // Turn towards the next corner and push forward, as a player would
         // with the mouse and W.
