@@ -150,6 +150,33 @@ TEST(NavAgentPlan, RemainingDistanceFollowsTheCorridor) {
     EXPECT_NEAR(a->remainingDistance(), pathLength(a->corners()), 1e-3f);
 }
 
+// A target that walks about (the teacher chasing the player) is followed by
+// moving the corridor's end while it stays inside the corridor; either way
+// the path stays the one a fresh plan would give.
+TEST(NavAgentPlan, MovingTargetKeepsTheShortestPath) {
+    Baked b(doorwayRooms());
+    NavAgent* a = b.world.agent(b.world.createAgent({3, 0, 2}));
+    a->params.speed = 2;
+    // Round the right room, back through the doorway and into the left one.
+    std::vector<Vec3> walk;
+    for (int i = 0; i <= 40; ++i) {
+        const float t = float(i) / 40 * 6.2832f;
+        walk.push_back({22 + 5 * std::cos(t), 0, 5 + 3 * std::sin(t)});
+    }
+    for (int i = 0; i <= 30; ++i) walk.push_back({17 - 0.5f * float(i), 0, 5 + 0.1f * float(i)});
+    for (int i = 0; i <= 20; ++i) walk.push_back({2 + 0.2f * float(i), 0, 8});
+    for (size_t i = 0; i < walk.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(a->setDestination(walk[i]));
+        EXPECT_FALSE(a->pathPartial());
+        const NavPath fresh = b.world.findPath(a->position(), walk[i]);
+        EXPECT_NEAR(a->remainingDistance(), fresh.length, 1e-2f);
+        EXPECT_NEAR(a->destination().x, fresh.target.x, 1e-4f);
+        EXPECT_NEAR(a->destination().z, fresh.target.z, 1e-4f);
+        for (int f = 0; f < 6; ++f) b.world.update(kDt);
+    }
+}
+
 TEST(NavAgentPlan, UnreachableTargetAddsTheStraightGap) {
     NavGeometry g;
     g.addFloor({5, 0, 5}, 10, 10);   // island the agent stands on

@@ -55,7 +55,33 @@ bool NavAgent::setDestination(Vec3 target) {
         if (hadPath) plan(m_requested);
         refreshCorners();
     }
-    return plan(target);
+    return retarget(target) || plan(target);
+}
+
+bool NavAgent::retarget(Vec3 target) {
+    // A partial path is planned afresh: the new target may be reachable.
+    if (!m_hasPath || m_partial) return false;
+    detail::WorldState& w = *m_world;
+    Vec3 end;
+    const dtPolyRef endRef = w.snap(target, kSnapExtents, &end);
+    if (endRef == 0) return false;
+    // The corridor holds the shortest way to its end; a target still inside
+    // it is reached along the same polygons, so only its end moves. The mesh
+    // changing re-plans in update(), which keeps the corridor current.
+    const dtPolyRef* path = m_corridor->getPath();
+    const int n = m_corridor->getPathCount();
+    int at = n - 1;
+    while (at >= 0 && path[at] != endRef) --at;
+    if (at < 0) return false;
+    // Cut after the target's polygon (it may have come back towards the
+    // agent). Through the scratch buffer: setCorridor copies into the
+    // corridor's own array.
+    std::copy(path, path + at + 1, w.pathPolys.begin());
+    m_corridor->setCorridor(ptr(end), w.pathPolys.data(), at + 1);
+    m_destination = end;
+    m_requested = target;
+    refreshCorners();
+    return true;
 }
 
 void NavAgent::resetPath() {

@@ -145,6 +145,9 @@ private:
 
     bool snapOntoMesh(Vec3 p);
     bool plan(Vec3 target);
+    // Moves the end of a complete path to `target` when the target lies in a
+    // polygon of the current corridor; false when it needs a full plan.
+    bool retarget(Vec3 target);
     void refreshCorners();
     void step(float dt);
 

@@ -162,6 +162,9 @@ struct FastClosestRay : btBroadphaseRayCallback {
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (!result.needsCollision(object->getBroadphaseHandle())) return true;
         const btCollisionShape* shape = object->getCollisionShape();
+        // A collider holding the origin is never reported (the camera inside
+        // the player's capsule): skip it before the costly convex cast.
+        if (object->getUserIndex() >= 0 && impl.containsPoint(uint32_t(object->getUserIndex()), from)) return true;
         if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE && object->getUserIndex() >= 0) {
             const auto* box = static_cast<const btBoxShape*>(shape);
             const btTransform& t = object->getWorldTransform();
