@@ -93,6 +93,15 @@ finish steps_cement_walk.wav footsteps_cement_walk -1 "walking on cement (loop, 
 footsteps cement_run 0.33 whitenoise 0.06 150 bandpass 2000 1.2q lowpass 5000
 finish steps_cement_run.wav footsteps_cement_run -1 "running on cement (loop, 4 steps)"
 
+# The teacher's own footfalls, one per animation event: a heavy heel on a hard
+# floor, the second foot a little lower and softer.
+step t_step_1.wav brownnoise 0.16 70 lowpass 1400 highpass 60 equalizer 300 1q 5
+fx t_step_1.wav t_step_1x.wav pad 0 0.06
+finish t_step_1x.wav teacher_step_1 -1 "the teacher's footfall, first foot (animation event)"
+step t_step_2.wav brownnoise 0.16 62 lowpass 1200 highpass 60 equalizer 280 1q 5
+fx t_step_2.wav t_step_2x.wav pitch -60 gain -2 pad 0 0.06
+finish t_step_2x.wav teacher_step_2 -1 "the teacher's footfall, second foot (animation event)"
+
 # -------------------------------------------------------------------- doors
 # Creak: a low sawtooth whose pitch wanders, through a resonant band.
 gen creak_a.wav 1.1 sawtooth 38:62 -- bandpass 900 2q tremolo 7 40 fade q 0.08 1.1 0.3
@@ -264,6 +273,14 @@ metal_ring snip_ring.wav 0.3 4100
 fx snip_ring.wav snip_ring2.wav pitch -300 pad 0.01 gain -5
 mixf snip.wav snip_click.wav snip_ring.wav snip_ring2.wav
 finish snip.wav wire_snip -2 "pliers snipping a wire"
+
+# Planks giving way: a sharp crack, splintering, the boards falling in.
+gen plank_crack.wav 0.9 brownnoise -- highpass 300 lowpass 3500 fade q 0.001 0.9 0.85 trim 0 0.07 pad 0 0.83
+gen plank_splinter.wav 0.9 pinknoise -- bandpass 1700 1.5q tremolo 23 80 fade q 0.02 0.9 0.6
+fx thump.wav plank_fall.wav pad 0.35 gain -1
+fx thump.wav plank_fall2.wav pitch -300 pad 0.55 gain -4
+mixf plank.wav plank_crack.wav plank_splinter.wav plank_fall.wav plank_fall2.wav
+finish plank.wav plank_break -1 "floor planks cracking and falling in"
 
 # ------------------------------------------------------------- check and list
 fail=0

@@ -103,7 +103,9 @@ bool Game::start() {
     setTextAssetRoot(m_options.root);
     model::setModelAssetRoot(m_options.root);
     AudioSystemConfig audioConfig;
-    audioConfig.server.backend = m_options.headless ? AudioBackend::Null : AudioBackend::Device;
+    audioConfig.server.backend = !m_options.headless      ? AudioBackend::Device
+                                 : m_options.loopbackAudio ? AudioBackend::Loopback
+                                                           : AudioBackend::Null;
     audioConfig.assetRoot = m_options.root / "assets";
     configureAudio(w, audioConfig);
     openPreferences(w, m_options.dataDir);

@@ -25,6 +25,7 @@ struct GameOptions {
     std::optional<uint64_t> seed;
     double frameTime = 1.0 / 60.0;  // headless frame time
     bool headless = true;  // no sound device (and, in the program, no window)
+    bool loopbackAudio = false;  // headless: mix sound into the loopback device (tests that listen)
     // Runs at the end of a successful start(): the window shell attaches its
     // renderer and UI to a game it does not create itself (scenarios).
     std::function<void(Game&)> onStarted;

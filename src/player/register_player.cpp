@@ -7,6 +7,7 @@ void registerPlayerComponents(ComponentRegistry& r) {
     registerItemComponents(r);
     registerHidingComponents(r);
     registerDoorComponents(r);
+    registerSoundComponents(r);
 }
 
 }  // namespace ah

@@ -1,5 +1,6 @@
 // Controller data: the shipped files, the teacher's poses, faults in authored
 // controllers, and what the level check reports.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -264,7 +265,14 @@ TEST_F(AnimTest, LevelCheckReportsBrokenFilesAndMissingTargets) {
     EXPECT_NE(broken[0].find("not valid JSON"), std::string::npos) << broken[0];
     auto teacher = faultsOf("Teacher");
     ASSERT_FALSE(teacher.empty());
-    for (auto& f : teacher) EXPECT_NE(f.find("' is neither a child of this object nor a node of its model"), std::string::npos) << f;
+    // Its arm is missing, and so are the step components its walk and run
+    // clips call at each footfall.
+    for (auto& f : teacher)
+        EXPECT_TRUE(f.find("' is neither a child of this object nor a node of its model") != std::string::npos ||
+                    f.find("event Step_Sound") != std::string::npos)
+            << f;
+    EXPECT_TRUE(std::any_of(teacher.begin(), teacher.end(),
+                            [](auto& f) { return f.find("event Step_Sound1") != std::string::npos; }));
     auto clock = faultsOf("Clock");
     ASSERT_EQ(clock.size(), 1u);
     EXPECT_NE(clock[0].find("event Tick"), std::string::npos) << clock[0];

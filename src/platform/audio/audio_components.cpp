@@ -101,6 +101,7 @@ void AudioSource::describe(FieldVisitor& v) {
     v.field("spatialBlend", spatialBlend);
     v.field("minDistance", minDistance);
     v.field("maxDistance", maxDistance);
+    v.field("linearRolloff", linearRolloff);
     v.field("mute", mute);
     v.getter("isPlaying", [this] { return isPlaying(); });
     v.getter("time", [this] { return time(); });
@@ -151,6 +152,8 @@ void AudioSource::sync() {
     if (spatialBlend != m_pushedBlend) s.setSpatialBlend(m_source, m_pushedBlend = spatialBlend);
     if (minDistance != m_pushedMin || maxDistance != m_pushedMax)
         s.setDistances(m_source, m_pushedMin = minDistance, m_pushedMax = maxDistance);
+    if (int(linearRolloff) != m_pushedRolloff)
+        s.setRolloff(m_source, (m_pushedRolloff = int(linearRolloff)) ? AudioRolloff::Linear : AudioRolloff::Inverse);
     uint64_t version = transform().version();
     if (version != m_pushedTransform) {
         s.setPosition(m_source, transform().position());

@@ -114,6 +114,10 @@ public:
     float spatialBlend = 0.0f;  // 0 = 2D, 1 = 3D (below 0.5 plays as 2D)
     float minDistance = 1.0f;   // scene units, full volume inside
     float maxDistance = 500.0f; // scene units, attenuation stops here
+    // false: the inverse rolloff, loud near and never quite silent; true:
+    // linear from minDistance down to silence at maxDistance (sounds a
+    // player must be able to judge the distance of, like the teacher's steps).
+    bool linearRolloff = false;
     bool mute = false;
 
     ~AudioSource() override;
@@ -157,6 +161,7 @@ private:
     std::string m_pushedClip;
     float m_pushedVolume = -1, m_pushedPitch = -1, m_pushedBlend = -1, m_pushedMin = -1, m_pushedMax = -1;
     int m_pushedLoop = -1;
+    int m_pushedRolloff = -1;
     uint64_t m_pushedTransform = 0;
     int m_startCount = 0;
     double m_startedFrom = 0;
