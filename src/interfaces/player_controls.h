@@ -1,8 +1,11 @@
 // The player's locomotion as the other rooms see it: the freeze and the lock
-// of the mobile run and crouch buttons, and the component's own switch, which
-// the death handler, traps and climbing write; the look update a climb ends
+// of the mobile run and crouch buttons, the wanted move and its input and output
+// passes (a trap stops the player with them), and the component's own switch,
+// which the death handler, traps and climbing write; the look update a climb ends
 // with, and the move speed the house and its cat set.
 #pragma once
+
+#include "platform/core/math.h"
 
 namespace ah {
 
@@ -12,6 +15,13 @@ public:
 
     bool mov = false;   // freeze: no input, no move, no turn, no blend
     bool chek = false;  // the mobile run and crouch buttons ignore presses
+    Vec2 Move;          // wanted velocity this frame, units/s: x sideways, y forwards
+
+    // One pass of reading input into Move (and the look), and one of applying
+    // look, move and the height blend: a trap runs them with Move zeroed to
+    // stop the player where it stands.
+    virtual void Inputed() {}
+    virtual void Output() {}
 
     // Switches the locomotion component itself on or off.
     virtual void SetControlsEnabled(bool on) = 0;

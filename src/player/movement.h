@@ -52,7 +52,6 @@ public:
     bool mobileCrouch = false;
     bool mobileRun = false;
     Handle<CharacterController> charcc;  // found on this entity at Start
-    Vec2 Move;   // wanted velocity this frame, units/s: x sideways, y forwards
     Vec2 Look;   // x yaw, y pitch, degrees
     bool isRunning = false;
     bool isCrouching = false;
@@ -79,8 +78,8 @@ public:
     void update() override;
     void checkLevel(std::vector<std::string>& faults) const override;
 
-    void Inputed();
-    void Output();
+    void Inputed() override;
+    void Output() override;
     // "run" flips the run toggle, "crouch" the crouch toggle and its picture.
     void ButtonMobile(std::string act);
 

@@ -66,6 +66,7 @@ from school import (  # noqa: E402
     spray,
     texts,
     tour,
+    traps,
     ui,
 )
 
@@ -79,7 +80,7 @@ MODULES = [
     players,
     enemies,
     spray,
-    sounds,
+    traps,
     cues,
     doors,
     puzzles,
@@ -90,6 +91,7 @@ MODULES = [
     placement,
     chain,
     locks,
+    sounds,
     pursuers,
     tour,
     services,

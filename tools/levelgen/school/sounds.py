@@ -11,13 +11,14 @@ On "player":        FootStep (the clips of the loop Movement plays as _footAudio
 On Teacher/Model:   the footfall source (3D, linear rolloff: full within 2, silent from 30),
                     Step (the walk and run clips' events call it at each footfall) and
                     RandomSounds (the walk clip's event; a laugh or a growl on Teacher/Sounds/Random)
+On Ending/CutTeacher: the same footfalls (her RandomSounds has no clips)
 School/Floor2/StaffRoom/CeilingFan   a fan under the ceiling whose Rotor turns (Rotator)
 """
 
 from __future__ import annotations
 
 from . import geometry as geo
-from .lib import collider, must_find, obj, rect_minus, renderer
+from .lib import collider, find, must_find, obj, rect_minus, renderer
 
 SURFACE = {"wood": "Wood", "tiles": "Cement", "concrete": "Cement"}
 SLAB = 1.4          # height of a surface box: a player placed at a spawn point (0.98 up) is in it at once
@@ -25,6 +26,8 @@ BELOW = 0.2         # how far it reaches under the floor
 STAIRS = (82.6, -98.0, 86.6, -86.0)  # x0, z0, x1, z1 of the flight
 YARD = (-20, -160, 190, 60)
 PATH_HALF = 2
+
+CUT_TEACHER = "Ending/CutTeacher"
 
 STEP_SOURCE = {"type": "AudioSource", "clip": "sounds/teacher_step_1.wav", "playOnAwake": False, "volume": 1.0,
                "spatialBlend": 1, "minDistance": 2, "maxDistance": 30, "linearRolloff": True}
@@ -70,6 +73,14 @@ def _fan():
     ])
 
 
+def _steps(level, path):
+    must_find(level, path).setdefault("components", []).extend([
+        dict(STEP_SOURCE),
+        {"type": "Step", "step": ["sounds/teacher_step_1.wav", "sounds/teacher_step_2.wav"],
+         "audioSource": f"@{path}#AudioSource"},
+    ])
+
+
 def build(level):
     level["objects"].append(_surfaces())
     must_find(level, "player").setdefault("components", []).append({
@@ -77,10 +88,8 @@ def build(level):
         "MyClipCement": "sounds/footsteps_cement_walk.wav", "MyClipDirt": "sounds/footsteps_dirt_walk.wav",
         "MyClipWood": "sounds/footsteps_wood_walk.wav",
     })
+    _steps(level, "Teacher/Model")
     must_find(level, "Teacher/Model").setdefault("components", []).extend([
-        dict(STEP_SOURCE),
-        {"type": "Step", "step": ["sounds/teacher_step_1.wav", "sounds/teacher_step_2.wav"],
-         "audioSource": "@Teacher/Model#AudioSource"},
         {"type": "RandomSounds", "monsterSystem": "@Teacher#MonsterSystem",
          "step": ["sounds/laugh_1.wav", "sounds/laugh_3.wav", "sounds/growl.wav"],
          "audioSource": "@Teacher/Sounds/Random#AudioSource"},
@@ -90,3 +99,10 @@ def build(level):
          "spatialBlend": 1, "minDistance": 3, "maxDistance": 60},
     ]))
     must_find(level, "School/Floor2/StaffRoom").setdefault("children", []).append(_fan())
+    # The ending's teacher plays the same controller: her footfalls are heard
+    # as she runs out; her walking sounds have no clips (the cut-scene has its own).
+    if find(level, CUT_TEACHER):
+        _steps(level, CUT_TEACHER)
+        must_find(level, CUT_TEACHER)["components"].append(
+            {"type": "RandomSounds", "monsterSystem": "@Teacher#MonsterSystem", "step": [],
+             "audioSource": f"@{CUT_TEACHER}#AudioSource"})
