@@ -86,8 +86,8 @@ public:
 
     // The paragraph of `stage` (< kParagraphs) and label `slot` (< kLabels,
     // declaration order) in `language` (the record's flag order).
-    static const char* paragraph(size_t stage, size_t language);
-    static const char* label(size_t slot, size_t language);
+    static std::string paragraph(size_t stage, size_t language);
+    static std::string label(size_t slot, size_t language);
 
     void describe(FieldVisitor& v) override;
     void start() override;

@@ -17,7 +17,7 @@ void LevelTexts::describe(FieldVisitor& v) {
 }
 
 int LevelTexts::language(const SaveManager& s) {
-    const bool flags[kTextLanguages] = {s.English, s.Chinese, s.Hindi,   s.Spanish,
+    const bool flags[kTextLanguages] = {s.English, s.Chinese,    s.Hindi,   s.Spanish,
                                         s.French,  s.Portuguese, s.Russian, s.German};
     int chosen = -1;
     for (size_t i = 0; i < kTextLanguages; ++i)
@@ -31,7 +31,8 @@ void LevelTexts::start() {
     for (auto& e : errors) log::error(e);
     const std::string where = entity().path() + "#LevelTexts: ";
     if (texts.size() != keys.size())
-        log::error(where, texts.size(), " texts but ", keys.size(), " keys; the texts past the shorter list stay");
+        log::error(where, texts.size(), " texts but ", keys.size(),
+                   " keys; the texts past the shorter list stay");
     for (size_t i = 0; i < keys.size(); ++i)
         if (!m_table->has(keys[i])) log::error(where, table, " has no key \"", keys[i], "\"");
     if (SaveManager* save = _saveManager.get()) write(language(*save));

@@ -23,7 +23,7 @@ class TextTable;
 class UiText;
 
 class LevelTexts : public Component {
-public:
+  public:
     Handle<SaveManager> _saveManager;
     std::string table = "assets/text/school.json";
     std::vector<Handle<UiText>> texts;  // texts[i] shows the line of keys[i]
@@ -41,7 +41,7 @@ public:
     void start() override;
     void update() override;
 
-private:
+  private:
     void write(int language);
 
     std::shared_ptr<const TextTable> m_table;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <cstddef>
 
 #include "interfaces/dialogue_hints.h"
@@ -68,7 +69,7 @@ public:
     void DestroyFive();
 
     // Line `slot` (< kLines) in `language` (the record's flag order).
-    static const char* line(size_t slot, size_t language);
+    static std::string line(size_t slot, size_t language);
 
     void describe(FieldVisitor& v) override;
     void start() override;

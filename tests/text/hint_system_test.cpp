@@ -9,10 +9,19 @@
 #include "platform/fields/field.h"
 #include "platform/services/analytics.h"
 #include "app/game.h"
+#include "platform/ui/text_table.h"
 #include "text/hint_system.h"
 #include "text/new_hint_systeam.h"
 
 using namespace ah;
+
+namespace {
+// The components read their lines from the tables under the source root.
+const bool kTextRoot = [] {
+    setTextAssetRoot(AH_SOURCE_DIR);
+    return true;
+}();
+}  // namespace
 
 namespace {
 
@@ -87,21 +96,21 @@ TEST(HintStages, TheFirstSetEntryIsTheStageAndNoneSetOpensNothing) {
 TEST(HintSystemTables, EveryLanguageHasEveryTextAndFrenchShowsTheEnglishParagraphs) {
     const size_t french = 4;
     for (size_t l = 0; l < 8; ++l) {
-        for (size_t i = 0; i < HintSystem::kLabels; ++i) EXPECT_STRNE(HintSystem::label(i, l), "") << i << " " << l;
+        for (size_t i = 0; i < HintSystem::kLabels; ++i) EXPECT_NE(HintSystem::label(i, l), "") << i << " " << l;
         for (size_t s = 0; s < HintSystem::kParagraphs; ++s) {
-            EXPECT_STRNE(HintSystem::paragraph(s, l), "") << s << " " << l;
+            EXPECT_NE(HintSystem::paragraph(s, l), "") << s << " " << l;
             if (l != 0 && l != french) {
-                EXPECT_STRNE(HintSystem::paragraph(s, l), HintSystem::paragraph(s, 0)) << "untranslated " << s << " " << l;
+                EXPECT_NE(HintSystem::paragraph(s, l), HintSystem::paragraph(s, 0)) << "untranslated " << s << " " << l;
             }
         }
     }
     for (size_t s = 0; s < HintSystem::kParagraphs; ++s)
-        EXPECT_STREQ(HintSystem::paragraph(s, french), HintSystem::paragraph(s, 0));
-    EXPECT_STREQ(HintSystem::label(1, french), "Musique");
+        EXPECT_EQ(HintSystem::paragraph(s, french), HintSystem::paragraph(s, 0));
+    EXPECT_EQ(HintSystem::label(1, french), "Musique");
     // Stage 5, as given: Spanish and Hindi columns sit where the record puts them.
-    EXPECT_STREQ(HintSystem::paragraph(5, 3), "¡Para abrir esta puerta al gimnasio, necesitas un poderoso MARTILLO!");
-    EXPECT_STREQ(HintSystem::paragraph(5, 5), "Para abrir esta porta da academia, você precisa de um poderoso HAMMER!");
-    EXPECT_STREQ(HintSystem::paragraph(5, 7),
+    EXPECT_EQ(HintSystem::paragraph(5, 3), "¡Para abrir esta puerta al gimnasio, necesitas un poderoso MARTILLO!");
+    EXPECT_EQ(HintSystem::paragraph(5, 5), "Para abrir esta porta da academia, você precisa de um poderoso HAMMER!");
+    EXPECT_EQ(HintSystem::paragraph(5, 7),
                  "Um diese Tür zum Fitnessstudio zu öffnen, benötigen Sie einen leistungsstarken HAMMER!");
 }
 
@@ -159,9 +168,9 @@ TEST(DialogueHints, ClosingTheFirstTaskBeforeItGrowsKeepsItClosed) {
 TEST(DialogueHintsTables, EveryLineExistsInEveryLanguage) {
     for (size_t s = 0; s < NewHintSysteam::kLines; ++s)
         for (size_t l = 1; l < 8; ++l) {
-            EXPECT_STRNE(NewHintSysteam::line(s, l), "") << s << " " << l;
-            EXPECT_STRNE(NewHintSysteam::line(s, l), NewHintSysteam::line(s, 0)) << "untranslated " << s << " " << l;
+            EXPECT_NE(NewHintSysteam::line(s, l), "") << s << " " << l;
+            EXPECT_NE(NewHintSysteam::line(s, l), NewHintSysteam::line(s, 0)) << "untranslated " << s << " " << l;
         }
-    EXPECT_STREQ(NewHintSysteam::line(1, 4), "C'est dans le coffre-fort de l'école !");
-    EXPECT_STREQ(NewHintSysteam::line(1, 1), "就在学校的保险柜里！");
+    EXPECT_EQ(NewHintSysteam::line(1, 4), "C'est dans le coffre-fort de l'école !");
+    EXPECT_EQ(NewHintSysteam::line(1, 1), "就在学校的保险柜里！");
 }

@@ -10,13 +10,12 @@
 // the key, and the key is left out (its readers keep their authored text).
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <cstddef>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +28,7 @@ inline constexpr std::array<const char*, kTextLanguages> kTextLanguageNames = {
     "English", "Chinese", "Hindi", "Spanish", "French", "Portuguese", "Russian", "German"};
 
 class TextTable {
-public:
+  public:
     using Lines = std::array<std::string, kTextLanguages>;
 
     // `source` names the table in messages ("assets/text/school.json").
@@ -43,7 +42,7 @@ public:
     const std::map<std::string, Lines, std::less<>>& rows() const { return m_rows; }
     const std::string& source() const { return m_source; }
 
-private:
+  private:
     std::string m_source;
     std::map<std::string, Lines, std::less<>> m_rows;
 };
