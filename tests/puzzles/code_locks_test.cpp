@@ -10,46 +10,17 @@
 #include "platform/services/analytics.h"
 #include "platform/ui/ui_elements.h"
 #include "puzzles/opening_safe.h"
+#include "../support/room_stand_ins.h"
 #include "puzzles/passcode_controller.h"
 #include "puzzles/passcode_seif_controller.h"
 
 using namespace ah;
+using ah::test::eventNames;
+using ah::test::Hand;
+using ah::test::HeardTeacher;
+using ah::test::Stages;
 
 namespace {
-
-struct HeardTeacher : Component, ITeacher {
-    Vec3 heardAt;
-    int noises = 0;
-    void HearNoise(const Vec3& p) override {
-        heardAt = p;
-        ++noises;
-        state = "walk";
-    }
-    void SetDestination(const Vec3&) override {}
-    void SmuzAudioDown() override {}
-};
-
-struct Stages : Component, IHintStages {
-    std::array<bool, kStages> flags{};
-    bool hintStage(int s) const override { return s >= 0 && s < kStages && flags[s]; }
-    void setHintStage(int s, bool on) override {
-        if (s >= 0 && s < kStages) flags[s] = on;
-    }
-};
-
-struct Hand : Component, IPlayerHand {
-    int drops = 0;
-    void Drop() override { ++drops; }
-    void Stay(Collider&) override {}
-    void PickUp() override {}
-    void Use() override {}
-};
-
-std::vector<std::string> eventNames(World& w) {
-    std::vector<std::string> out;
-    for (const auto& e : analytics(w).local()->events()) out.push_back(e.name);
-    return out;
-}
 
 class CodeLocks : public ::testing::Test {
 protected:

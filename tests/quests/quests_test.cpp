@@ -15,48 +15,18 @@
 #include "quests/bulb_quest.h"
 #include "quests/final_viddeo.h"
 #include "quests/repair_quests.h"
+#include "../support/room_stand_ins.h"
 
 using namespace ah;
+using ah::test::eventNames;
+using ah::test::Hand;
+using ah::test::Stages;
 
 namespace {
-
-struct Stages : Component, IHintStages {
-    std::array<bool, kStages> flags{};
-    bool hintStage(int s) const override { return s >= 0 && s < kStages && flags[s]; }
-    void setHintStage(int s, bool on) override {
-        if (s >= 0 && s < kStages) flags[s] = on;
-    }
-};
-
-// Drops whatever it holds, the way the player's hand does: the in-hand
-// flags a drop clears go with it.
-struct Hand : Component, IPlayerHand {
-    int drops = 0;
-    int silentDrops = 0;
-    QuestItem* holding = nullptr;
-    void Drop() override {
-        ++drops;
-        silentDrops += bulb;
-        if (holding) {
-            holding->Lampochka = holding->Molotok = holding->Shovel1 = holding->Shovel2 = holding->ShovelMain =
-                holding->Notepad = holding->UseBallItem = false;
-            holding = nullptr;
-        }
-    }
-    void Stay(Collider&) override {}
-    void PickUp() override {}
-    void Use() override {}
-};
 
 const nlohmann::json kOpenedController = nlohmann::json::parse(
     R"({"parameters": {"Opened": "bool", "Attack": "trigger"}, "entry": "Still",
         "clips": {"still": {"tracks": []}}, "states": [{"name": "Still", "clip": "still"}]})");
-
-std::vector<std::string> eventNames(World& w) {
-    std::vector<std::string> out;
-    for (const auto& e : analytics(w).local()->events()) out.push_back(e.name);
-    return out;
-}
 
 class Quests : public ::testing::Test {
 protected:
