@@ -156,6 +156,12 @@ GLYPHS = {
     "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
     "F": ["11111", "10000", "10000", "11110", "10000", "10000", "10000"],
     "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "2": ["01110", "10001", "00001", "00110", "01000", "10000", "11111"],
+    "7": ["11111", "00001", "00010", "00100", "01000", "01000", "01000"],
+    "9": ["01110", "10001", "10001", "01111", "00001", "00010", "01100"],
+    "G": ["01111", "10000", "10000", "10011", "10001", "10001", "01110"],
+    "Y": ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
+    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
     " ": ["00000"] * 7,
 }
 
@@ -200,7 +206,9 @@ def main():
     write_png(os.path.join(HERE, "wall_tiles.png"), 64, 64, wall_tiles())
     # The safe's code, pinned in the archive (tools/levelgen/school/chain.py SAFE_CODE).
     write_png(os.path.join(HERE, "note_safe.png"), 168, 120, note(["SAFE", "0413"]))
-    print("wrote books.png, window.png, locker.png, wall_tiles.png, note_safe.png")
+    # The gym's code door (chain.py DOOR_CODE), on a note in classroom B.
+    write_png(os.path.join(HERE, "note_door.png"), 168, 120, note(["GYM", "7291"], seed=9))
+    print("wrote books.png, window.png, locker.png, wall_tiles.png, note_safe.png, note_door.png")
 
 
 if __name__ == "__main__":

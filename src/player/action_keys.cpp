@@ -27,7 +27,7 @@ void ActionKeys::update() {
     InputSystem& in = input(world());
     const std::pair<Key, const Handle<UiButton>*> bindings[] = {
         {Key::E, &use},   {Key::F, &pickUp},        {Key::G, &drop},
-        {Key::Q, &interact}, {Key::Q, &grate}, {Key::H, &hide},        {Key::Space, &climbUp},
+        {Key::Q, &interact}, {Key::Q, &grate}, {Key::Q, &keypad}, {Key::H, &hide},        {Key::Space, &climbUp},
         {Key::Space, &climbDown},
         // The spray before its refill: a refill press shows the spray button, which
         // must not take the same press.
@@ -54,6 +54,7 @@ void ActionKeys::describe(FieldVisitor& v) {
     v.field("pickUp", pickUp);
     v.field("drop", drop);
     v.field("interact", interact);
+    v.field("keypad", keypad);
     v.field("hide", hide);
     v.field("climbUp", climbUp);
     v.field("climbDown", climbDown);

@@ -2,7 +2,8 @@
 // the cursor is locked to the look: a key press clicks its on-screen button,
 // exactly as a finger would, and only while that button is showing (a hidden
 // button means the action is not on offer).
-//   E use, F pick up, G drop, Q interact, H hide, Space climb (the ladder's
+//   E use, F pick up, G drop, Q interact (or a grate's or a keypad's button),
+//   H hide, Space climb (the ladder's
 //   up or down button, whichever shows)
 //   X the spray (or its refill)
 //   Tab   the hint: closes the hint panel while its close button shows,
@@ -32,6 +33,7 @@ public:
     Handle<UiButton> spray;   // one key for both: only one of them shows at a time
     Handle<UiButton> refill;
     Handle<UiButton> grate;  // a grate's open button: Q as well (no door is in sight in the duct)
+    Handle<UiButton> keypad; // a keypad's button, shown at a keypad: Q as well
     Handle<UiButton> hint;       // opens the hint panel
     Handle<UiButton> closeHint;  // the panel's close button; wins over `hint`
     std::vector<Handle<UiButton>> closeBubbles;  // in drawing order: the last one shown is on top

@@ -41,6 +41,7 @@ from .lib import box, collider, find, group, must_find, obj, renderer, trim
 G, U = geo.G, geo.U
 LOOK_MASK = 1            # the look ray of the look-at quests sees layer 0: walls block it, targets are on it
 SAFE_CODE = "0413"       # written on the note in the archive (textures/note_safe.png)
+DOOR_CODE = "7291"       # written on the note in classroom B (textures/note_door.png)
 STEEL = [0.36, 0.39, 0.42, 1]
 DARK = [0.12, 0.12, 0.13, 1]
 WIRE = [0.85, 0.28, 0.12, 1]
@@ -308,10 +309,10 @@ def _rename_refs(node, old, new):
 
 # --- the safe -------------------------------------------------------------------
 
-def _keypad_ui(name, target):
+def _keypad_ui(name, target, kind):
     """A keypad screen on the HUD: the display, a red light, the digits, delete
     and close; every key calls its panel."""
-    call = f"@{target}#PasscodeSeifController" if name == "Safe" else f"@{target}#PasscodeController"
+    call = f"@{target}#{kind}"
     keys = []
     layout = ["1", "2", "3", "4", "5", "6", "7", "8", "9", "C", "0", "X"]
     for i, k in enumerate(layout):
@@ -399,8 +400,10 @@ def _safe(level):
             "_save": "@SaveManager",
         },
         {"type": "TriggerEvents", "tag": "Player",
-         "OnEnter": [{"call": f"@{safe}/Keypad#PasscodeSeifController.SetChek", "args": [True]}],
-         "OnExit": [{"call": f"@{safe}/Keypad#PasscodeSeifController.SetChek", "args": [False]}]},
+         "OnEnter": [{"call": f"@{safe}/Keypad#PasscodeSeifController.SetChek", "args": [True]},
+                     {"call": "@HUD/KeypadButton.SetActive", "args": [True]}],
+         "OnExit": [{"call": f"@{safe}/Keypad#PasscodeSeifController.SetChek", "args": [False]},
+                    {"call": "@HUD/KeypadButton.SetActive", "args": [False]}]},
     ])
     must_find(level, f"{safe}/Keypad")["components"].append({
         "type": "PasscodeSeifController",
@@ -418,7 +421,70 @@ def _safe(level):
     _place(level, "School/Floor2/Archive", obj("SafeNote", [109.88, y + 1.6, -60.0], rotation=[0, -90, 0],
                                                static=True, components=[
         renderer([0.42, 0.3, 0.01], "textures/note_safe.png", [1, 1, 1, 1])]))
-    return _keypad_ui("Safe", f"{safe}/Keypad")
+    return _keypad_ui("Safe", f"{safe}/Keypad", "PasscodeSeifController")
+
+
+# --- the gym's code door --------------------------------------------------------
+
+def _code_door(level):
+    """A second double door into the gym from corridor 2, padlocked, with a
+    keypad beside it: the right code opens it (the same step as the key-card
+    door); a wrong one is heard."""
+    door = "School/Floor1/Gym/CodeDoor"
+    must_find(level, door).setdefault("overrides", {}).update({
+        "HingeLeft#Animator.enabled": False,
+        "HingeLeft#Animator.controllerFile": "assets/animations/hinge_left_open_on_enable.json",
+        "HingeRight#Animator.enabled": False,
+        "HingeRight#Animator.controllerFile": "assets/animations/hinge_right_open_on_enable.json",
+        "HingeLeft#NavMeshObstacle.enabled": True, "HingeRight#NavMeshObstacle.enabled": True})
+    brass = [0.7, 0.6, 0.25, 1]
+    leaves = must_find(level, door)
+    leaves.setdefault("children", []).extend([
+        obj("LockLeft", [0, 1.05, 0], static=False, children=[
+            obj("Padlock", [0.16, 0, -0.08], static=False, components=[renderer([0.1, 0.14, 0.05], "white", brass,
+                                                                               specular=0.8, shininess=90)])]),
+        obj("LockRight", [0, 1.05, 0], static=False, children=[
+            obj("Chain", [0, 0.08, -0.06], static=False, components=[renderer([0.9, 0.04, 0.04], "white",
+                                                                             [0.55, 0.56, 0.58, 1], specular=0.8)])]),
+    ])
+    x, z = geo.C2_X[0], -72.0
+    corridor = "School/Floor1/Corridor2"
+    panel = obj("CodePanel", [x + 1.4, G + 1.2, z + 2.2], components=[
+        collider([2.6, 2.4, 3.6], trigger=True, center=[0, 0, -2.2]),
+        {"type": "AudioSource", "clip": "sounds/keypad_button.wav", "playOnAwake": False, "volume": 0.8},
+    ], children=[obj("Box", [-1.3, 0.1, 0], static=False, components=[
+        renderer([0.06, 0.34, 0.24], "white", DARK, specular=0.5)]),
+        obj("Red", [-1.26, 0.22, 0], active=False, static=False, components=[
+            renderer([0.02, 0.04, 0.04], "white", [1.0, 0.1, 0.08, 1], emission=[1.0, 0.1, 0.08])])])
+    path = _place(level, corridor, panel)
+    must_find(level, path)["components"].append({
+        "type": "PasscodeController",
+        "hintSystem": "@Hints#HintSystem",
+        "_monsterSystem": "@Teacher#MonsterSystem",
+        "_pimpRed": "@HUD/Keypads/Door/Red",
+        "_lockUi": "@HUD/Keypads/Door",
+        "_lockObject": f"@{door}/LockLeft", "_lockObject1": f"@{door}/LockRight",
+        "_buttonEnter": "@HUD/KeypadButton",
+        "_nav": f"@{door}/HingeLeft#NavMeshObstacle", "_nav1": f"@{door}/HingeRight#NavMeshObstacle",
+        "_doorAnimator": f"@{door}/HingeLeft#Animator", "_doorAnimator1": f"@{door}/HingeRight#Animator",
+        "clip": f"@{path}#AudioSource",
+        "Code": DOOR_CODE,
+        "UiText": "@HUD/Keypads/Door/Display/Digits#UiText",
+    })
+    _place(level, "School/Floor1/ClassroomB", obj("DoorNote", [57.0, G + 1.6, -20.62], rotation=[0, 180, 0],
+                                                 static=True, components=[
+        renderer([0.42, 0.3, 0.01], "textures/note_door.png", [1, 1, 1, 1])]))
+    return _keypad_ui("Door", path, "PasscodeController")
+
+
+def _keypad_button(level):
+    """The button a keypad shows while the player stands at it (Q on a
+    desktop): the interaction press that brings its screen up."""
+    b = hud.button("KeypadButton", "OnButtonClick", [-420, 420], "Keypad", active=False)
+    hud_obj = must_find(level, "HUD")
+    hud_obj["children"].append(b)
+    keys = next(c for c in hud_obj["components"] if c["type"] == "ActionKeys")
+    keys["keypad"] = "@HUD/KeypadButton#UiButton"
 
 
 # --- the bicycle and the ending ------------------------------------------------
@@ -498,6 +564,7 @@ def _ending(level):
 
 # Where the scenarios stand the player (its pivot over these floor points).
 PLACES = {
+    "CodePanel": [79.2, G, -70.5],
     "NailedDoor": [48.0, G, -44.5],
     "BrokenFloor": [101.5, U, -38.5],
     "FixtureLocker": [104.0, U, -116.2],
@@ -513,9 +580,10 @@ def build(level):
         anchors.add_place(level, name, point)
     names = [_nailed_door(level), _broken_floor(level), _bulb_locker(level), *_workbench(level), _dig_spot(level),
              "Safe", "Safe1", "Bicycle"]
-    keypad = _safe(level)
+    keypads = [_safe(level), _code_door(level)]
     hud_obj = must_find(level, "HUD")
     hud_obj["children"].append(_hint_lines(names))
-    hud_obj["children"].append(obj("Keypads", children=[keypad]))
+    hud_obj["children"].append(obj("Keypads", children=keypads))
+    _keypad_button(level)
     _bicycle(level)
     _ending(level)

@@ -111,6 +111,7 @@ DOORS = [
     ("ClassroomC", "DoorC", "door", "x", C1_Z[1], 110.0, 0),
     ("Gym", "GymDoor", "door_double", "x", C1_Z[0], 48.0, 0),
     ("Gym", "KeyCardDoor", "door_locked", "z", C2_X[0], -60.0, 90),
+    ("Gym", "CodeDoor", "door_double", "z", C2_X[0], -72.0, 90),
     ("StoreRoom", "DoorStoreRoom", "door_metal", "x", C1_Z[0], 88.0, 0),
     ("ClassroomF", "DoorF", "door", "x", C1_Z[0], 115.0, 0),
     ("ClassroomE", "DoorE", "door", "z", C2_X[0], -100.0, 90),
