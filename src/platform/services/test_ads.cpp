@@ -408,7 +408,12 @@ LocalTestAds::LocalTestAds(World& world) : m_core(std::make_shared<Core>(world))
     m_core->deliver = [this](std::function<void()> work) { deliver(std::move(work)); };
 }
 
-LocalTestAds::~LocalTestAds() { m_core->deliver = nullptr; }
+LocalTestAds::~LocalTestAds() {
+    m_core->deliver = nullptr;
+    // Loads still waiting hold the core (and what they load) in their
+    // closures; ending with the provider frees them.
+    m_core->pending.clear();
+}
 
 void LocalTestAds::initialize(std::function<void()> onComplete) {
     m_core->initialized = true;
