@@ -129,6 +129,9 @@ constexpr float kGoToStorey = 3.0f;   // units
 constexpr float kCornerReached = 0.3f;
 constexpr float kDoorAhead = 1.6f;     // units from the eye: a closed door this close is opened
 constexpr double kDoorSwing = 1.1;     // seconds to wait while it swings
+constexpr int kStuckFrames = 20;       // frames between progress checks
+constexpr float kStuckDistance = 0.15f;  // units: less than this in kStuckFrames is stuck
+constexpr int kSidestepFrames = 50;
 
 bool isDoorLeaf(const Entity& e) { return e.compareTag("Door") || e.compareTag("DoorMetal") || e.compareTag("DoorWood"); }
 
@@ -194,6 +197,11 @@ bool goTo(ScenarioRunner& r, const ScenarioLine& l) {
     auto maxFrames = static_cast<int>(std::ceil(limit / dt - 1e-6));
     std::string why = "no path to it";
     bool reached = false;
+    // Held against something the mesh does not know (an open door's leaf, a
+    // chair), the walk sidesteps for a moment, one way and then the other.
+    Vec3 lastCheck = player ? player->transform().position() : Vec3{};
+    int sidestep = 0;
+    float side = 1;
     for (int i = 0; i <= maxFrames; ++i) {
         if (!goal || !player) {
             why = goal ? "the player is gone" : "the object is gone";
@@ -245,8 +253,16 @@ bool goTo(ScenarioRunner& r, const ScenarioLine& l) {
         float parentYaw = 0;
         if (Transform* p = player->transform().parent()) parentYaw = p->eulerAngles().y;
         player->Look.x = std::atan2(next->x - from.x, next->z - from.z) * kRadToDeg - parentYaw;
+        if (i % kStuckFrames == 0) {
+            if (i > 0 && sidestep == 0 && flatDistance(from, lastCheck) < kStuckDistance) {
+                sidestep = kSidestepFrames;
+                side = -side;
+            }
+            lastCheck = from;
+        }
         in->setAxis("Vertical", 1);
-        in->setAxis("Horizontal", 0);
+        in->setAxis("Horizontal", sidestep > 0 ? side : 0);
+        if (sidestep > 0) --sidestep;
         r.frame();
     }
     in->clearAxis("Vertical");
