@@ -18,6 +18,8 @@ On the teacher:
   Body/mixamorig:Hips   a box at the hips, part of the torso's body: the collider the plank trap
                         recognises the teacher by
   Teacher/Sounds/SprayHit  the cloud reaching her (3D)
+  Teacher/DoorSensor    GrannyDoorSystem on a trigger sphere (layer 2) at her chest, 0.6 ahead: a
+                        plain door leaf (tag "Door") it touches opens, once per contact
 """
 
 from __future__ import annotations
@@ -127,7 +129,16 @@ def _player(level):
     })
 
 
+def _door_sensor(level):
+    must_find(level, TEACHER).setdefault("children", []).append(obj("DoorSensor", [0, 1.2, 0.6], layer=BONE_LAYER,
+                                                                     components=[
+        {"type": "SphereCollider", "radius": 0.9, "isTrigger": True},
+        {"type": "GrannyDoorSystem"},
+    ]))
+
+
 def build(level):
     _rig(level)
+    _door_sensor(level)
     _hud(level)
     _player(level)
