@@ -3,6 +3,8 @@
 // Also counts heap allocations in the steady state, which should be none.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -96,10 +98,12 @@ BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
 void BM_Raycast(benchmark::State& state) {
     ChaseScene scene;
     int i = 0;
+    const auto before = g_allocations.load();
     for (auto _ : state) {
         float a = float(i++) * 0.01f;
         benchmark::DoNotOptimize(scene.world.raycast({0, 1.6f, 0}, {std::cos(a), 0, std::sin(a)}, 30));
     }
+    state.counters["allocs_per_ray"] = double(g_allocations.load() - before) / double(std::max(1, i));
 }
 BENCHMARK(BM_Raycast)->Unit(benchmark::kMicrosecond);
 

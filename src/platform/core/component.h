@@ -44,9 +44,11 @@ public:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void fixedUpdate() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // The defaults mark the component as having no such work, so that the
+    // frame stops visiting it for that callback.
+    virtual void fixedUpdate() { m_idle |= kIdleFixed; }
+    virtual void update() { m_idle |= kIdleUpdate; }
+    virtual void lateUpdate() { m_idle |= kIdleLate; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     // Trigger events reach every component of both entities (enabled or not)
@@ -74,6 +76,8 @@ private:
     bool m_startQueued = false;
     bool m_enableCalled = false;  // OnEnable ran and OnDisable has not yet
     bool m_destroyed = false;
+    static constexpr uint8_t kIdleFixed = 1, kIdleUpdate = 2, kIdleLate = 4;
+    uint8_t m_idle = 0;  // callbacks found to be the empty defaults
 };
 
 inline bool Entity::isGone(const Component& c) { return c.destroyed(); }

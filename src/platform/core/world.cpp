@@ -402,26 +402,40 @@ void World::rebuildOrder() {
     forEachEntity([&](Entity& e) {
         for (auto& c : e.components()) m_order.push_back(c.get());
     });
+    m_fixedOrder.clear();
+    m_updateOrder.clear();
+    m_lateOrder.clear();
+    for (Component* c : m_order) {
+        if (!(c->m_idle & Component::kIdleFixed)) m_fixedOrder.push_back(c);
+        if (!(c->m_idle & Component::kIdleUpdate)) m_updateOrder.push_back(c);
+        if (!(c->m_idle & Component::kIdleLate)) m_lateOrder.push_back(c);
+    }
     m_orderDirty = false;
 }
 
 template <class F>
-void World::forEachUpdatable(F&& f) {
+void World::forEachUpdatable(std::vector<Component*>& order, uint8_t idleBit, F&& f) {
     rebuildOrder();
     // Components added during the loop are not in this snapshot (they have
     // not started anyway); destroyed ones stay allocated until the frame ends.
-    const size_t n = m_order.size();
+    const size_t n = order.size();
+    bool foundIdle = false;
     for (size_t i = 0; i < n; ++i) {
-        Component* c = m_order[i];
-        if (c->m_started && c->m_enabled && !c->m_destroyed && c->entity().m_activeInHierarchy) f(*c);
+        Component* c = order[i];
+        if (c->m_started && c->m_enabled && !c->m_destroyed && c->entity().m_activeInHierarchy) {
+            f(*c);
+            foundIdle = foundIdle || (c->m_idle & idleBit);
+        }
     }
+    // The first call told which components have nothing to do: leave them out.
+    if (foundIdle) m_orderDirty = true;
 }
 
 void World::fixedStep() {
     m_time.inFixedStep = true;
     m_time.deltaTime = m_time.fixedDeltaTime;
     m_time.time = static_cast<double>(m_time.fixedStepCount) * kFixedStep;
-    forEachUpdatable([](Component& c) { c.fixedUpdate(); });
+    forEachUpdatable(m_fixedOrder, Component::kIdleFixed, [](Component& c) { c.fixedUpdate(); });
     forEachSystem([&](EngineSystem& s) { s.physicsStep(m_time.fixedDeltaTime); });
     forEachSystem([&](EngineSystem& s) { s.physicsCallbacks(); });
     forEachSystem([&](EngineSystem& s) { s.fixedStepRoutines(); });
@@ -453,12 +467,12 @@ void World::frame(double frameDt) {
 
     forEachSystem([&](EngineSystem& s) { s.input(m_time.deltaTime); });
     forEachSystem([&](EngineSystem& s) { s.uiEvents(); });
-    forEachUpdatable([](Component& c) { c.update(); });
+    forEachUpdatable(m_updateOrder, Component::kIdleUpdate, [](Component& c) { c.update(); });
     forEachSystem([&](EngineSystem& s) { s.routines(); });
     forEachSystem([&](EngineSystem& s) { s.tweens(); });
     forEachSystem([&](EngineSystem& s) { s.navigation(m_time.deltaTime); });
     forEachSystem([&](EngineSystem& s) { s.animation(m_time.deltaTime); });
-    forEachUpdatable([](Component& c) { c.lateUpdate(); });
+    forEachUpdatable(m_lateOrder, Component::kIdleLate, [](Component& c) { c.lateUpdate(); });
     endOfFrame();
     forEachSystem([&](EngineSystem& s) { s.present(); });
 }

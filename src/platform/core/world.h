@@ -221,7 +221,7 @@ private:
     void runStarts();
     void rebuildOrder();
     template <class F>
-    void forEachUpdatable(F&& f);
+    void forEachUpdatable(std::vector<Component*>& order, uint8_t idleBit, F&& f);
     // Index loop: a system may be added while the systems run.
     template <class F>
     void forEachSystem(F&& f) {
@@ -240,6 +240,8 @@ private:
     uint64_t m_nextId = 1;
 
     std::vector<Component*> m_order;
+    // m_order without the components whose callback is the empty default.
+    std::vector<Component*> m_fixedOrder, m_updateOrder, m_lateOrder;
     bool m_orderDirty = true;
     std::vector<Component*> m_startQueue;
 
