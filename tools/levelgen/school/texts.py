@@ -22,6 +22,7 @@ _BUTTONS = {
     "InteractButton": "hud.open", "HideButton": "hud.hide", "RunButton": "hud.run",
     "CrouchButton": "hud.crouch", "SprayButton": "hud.spray", "RefillButton": "hud.refill",
     "GrateButton": "hud.open", "ClimbUpButton": "hud.climb", "ClimbDownButton": "hud.climb",
+    "KeypadButton": "hud.keypad",
 }
 
 # path -> (key, shrink to fit)
@@ -34,6 +35,8 @@ TEXTS = {
     "DeathScreens/Offer/Decline/Label": ("offer.decline", True),
     "HUD/Keypads/Safe/KeyC/Label": ("keypad.delete", True),
     "HUD/Keypads/Safe/KeyX/Label": ("keypad.close", True),
+    "HUD/Keypads/Door/KeyC/Label": ("keypad.delete", True),
+    "HUD/Keypads/Door/KeyX/Label": ("keypad.close", True),
     "HUD/ChainHints/Bicycle": ("hint.bicycle", False),
     "Ending/Screen/Text": ("ending.text", False),
 }
