@@ -854,7 +854,18 @@ def stairs():
         box("RailNorth", [xa, U, STAIR["z_bottom"]], [xb + 0.1, U + 1.0, STAIR["z_bottom"] + 0.1], "white",
             [0.2, 0.2, 0.2, 1]),
     ]
-    return group("Stairs", steps + [group("Nosings", nosings), handrail, group("Rails", rails)])
+    # An unseen ramp over the nosings: what the player's controller and the
+    # teacher's mesh walk (a capsule catches on a step's face, and the mesh's
+    # voxels along a flight of thin steps came apart); the steps are what is seen.
+    import math
+    z0, z1 = STAIR["z_bottom"] + run, STAIR["z_bottom"] - (n - 1) * run   # ground level .. landing level
+    length = math.hypot(z0 - z1, U - G)
+    angle = math.degrees(math.atan2(U - G, z0 - z1))
+    thick = 0.1
+    a = math.radians(angle)
+    ramp = obj("Ramp", [(xa + xb) / 2, (G + U) / 2 - thick / 2 * math.cos(a), (z0 + z1) / 2 - thick / 2 * math.sin(a)],
+               rotation=[angle, 0, 0], static=True, components=[collider([xb - xa, thick, length])])
+    return group("Stairs", steps + [ramp, group("Nosings", nosings), handrail, group("Rails", rails)])
 
 
 def ladder_shaft():
