@@ -1,6 +1,6 @@
 #include "puzzles/item_cage.h"
 
-#include "puzzles/proximity_hint.h"
+#include "interfaces/proximity_hint.h"
 
 namespace ah {
 

@@ -22,7 +22,7 @@
 #include "platform/fields/field.h"
 #include "platform/physics/physics_components.h"
 #include "platform/routines/routine.h"
-#include "puzzles/proximity_hint.h"
+#include "interfaces/proximity_hint.h"
 #include "state/save_manager.h"
 
 namespace ah {

@@ -1,6 +1,6 @@
 #include "puzzles/safe_locks.h"
 
-#include "puzzles/proximity_hint.h"
+#include "interfaces/proximity_hint.h"
 
 namespace ah {
 

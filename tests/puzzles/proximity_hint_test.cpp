@@ -4,7 +4,7 @@
 
 #include "platform/audio/register.h"
 #include "platform/ui/ui_elements.h"
-#include "puzzles/proximity_hint.h"
+#include "interfaces/proximity_hint.h"
 
 using namespace ah;
 

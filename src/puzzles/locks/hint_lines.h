@@ -3,7 +3,7 @@
 // Hindi).
 #pragma once
 
-#include "puzzles/proximity_hint.h"
+#include "interfaces/proximity_hint.h"
 
 namespace ah::hint_lines {
 

@@ -29,7 +29,7 @@
 #include "platform/nav/nav_components.h"
 #include "platform/physics/physics_components.h"
 #include "platform/routines/routine.h"
-#include "puzzles/proximity_hint.h"
+#include "interfaces/proximity_hint.h"
 #include "state/save_manager.h"
 
 namespace ah {

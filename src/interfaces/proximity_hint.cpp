@@ -1,4 +1,4 @@
-#include "puzzles/proximity_hint.h"
+#include "interfaces/proximity_hint.h"
 
 #include "platform/ui/ui_elements.h"
 
