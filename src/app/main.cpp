@@ -11,6 +11,7 @@
 #include "app/scenario.h"
 #include "app/window/window_runner.h"
 #include "platform/anim/anim_controller.h"
+#include "platform/audio/audio_components.h"
 #include "platform/ui/text_table.h"
 #include "platform/model/model_data.h"
 #include "platform/core/log.h"
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
         setAnimationAssetRoot(root);
         setTextAssetRoot(root);
         model::setModelAssetRoot(root);
+        setSoundCheckRoot(root / "assets");
         auto faults = checkLevel(checkLevelFile, {root / "levels/app.json"});
         for (auto& f : faults) std::cout << f.format() << "\n";
         std::cout << checkLevelFile << ": " << faults.size() << " fault(s)\n";

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <map>
+
 #include "platform/core/log.h"
 
 namespace ah {
@@ -91,6 +93,28 @@ void playClipAtPoint(World& world, const AudioClipRef& clip, Vec3 position, floa
 // --- source -------------------------------------------------------------------
 
 AudioSource::~AudioSource() { release(); }
+
+// --- level check ---------------------------------------------------------------
+
+namespace {
+std::filesystem::path& soundCheckRoot() {
+    static std::filesystem::path root;
+    return root;
+}
+}  // namespace
+
+void setSoundCheckRoot(std::filesystem::path assetRoot) { soundCheckRoot() = std::move(assetRoot); }
+
+void AudioSource::checkLevel(std::vector<std::string>& faults) const {
+    const std::filesystem::path& root = soundCheckRoot();
+    if (clip.empty() || root.empty()) return;
+    // A level names the same clip from many sources: each file is read once.
+    static std::map<std::filesystem::path, std::string> verdicts;
+    const std::filesystem::path file = root / clip.path;
+    auto [it, fresh] = verdicts.try_emplace(file);
+    if (fresh && !probeSoundFile(file, it->second) && it->second.empty()) it->second = "not a sound this game plays";
+    if (!it->second.empty()) faults.push_back("clip " + clip.path + ": " + it->second);
+}
 
 void AudioSource::describe(FieldVisitor& v) {
     v.field("clip", clip);

@@ -19,6 +19,7 @@
 #include "platform/audio/audio_world.h"
 #include "platform/core/world.h"
 #include "platform/fields/field.h"
+#include "platform/level/level.h"
 
 namespace ah {
 
@@ -98,13 +99,18 @@ AudioSystem& audio(World& world);
 // audio(world); a second call logs a line and returns the existing system.
 AudioSystem& configureAudio(World& world, AudioSystemConfig config);
 
+// Where the level check finds clips (the asset root, "<root>/assets"); the
+// program's level check sets it. Unset (the default), the check leaves
+// sounds alone: a game run reports a bad clip when it loads it.
+void setSoundCheckRoot(std::filesystem::path assetRoot);
+
 // A 3D one-shot at a world point (a hiding spot's leave sound).
 void playClipAtPoint(World& world, const AudioClipRef& clip, Vec3 position, float volume = 1.0f);
 
 // A sound on a scene object. The public fields are the truth: changes made
 // to them by gameplay or a scenario reach the server at the next call or
 // frame. The server source exists from the first activation to destruction.
-class AudioSource : public Component {
+class AudioSource : public Component, public LevelCheckable {
 public:
     AudioClipRef clip;
     float volume = 1.0f;        // 0..1
@@ -122,6 +128,9 @@ public:
 
     ~AudioSource() override;
     void describe(FieldVisitor& v) override;
+    // The level check opens the clip under the sound check root (when set)
+    // and reports a file that is missing, not a regular file or no sound.
+    void checkLevel(std::vector<std::string>& faults) const override;
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;

@@ -226,6 +226,17 @@ AudioBackend AudioWorld::backend() const { return m_impl->backend->kind(); }
 
 // ---- clips -------------------------------------------------------------
 
+bool probeSoundFile(const std::filesystem::path& file, std::string& error) {
+    std::string bytes;
+    if (ReadResult r = readContentFile(file, content_limits::kSoundBytes, bytes); !r) {
+        error = r.error;
+        return false;
+    }
+    audio::PcmData pcm;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    return audio::decodeWav(std::span<const uint8_t>(data, bytes.size()), pcm, error);
+}
+
 AudioClipHandle AudioWorld::loadClip(const std::string& path) {
     Impl& w = *m_impl;
     if (auto it = w.clipByPath.find(path); it != w.clipByPath.end())

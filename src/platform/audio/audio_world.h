@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -70,6 +71,11 @@ struct AudioSourceHandle {
 // Root-mean-square of samples, in full-scale units (int16 is divided by 32768).
 float audioRms(std::span<const float> samples);
 float audioRms(std::span<const int16_t> samples);
+
+// Reads and decodes a sound file as a clip load does, through the checked
+// read path; false with the reason ("not found", "is a directory", a WAV
+// fault).
+bool probeSoundFile(const std::filesystem::path& file, std::string& error);
 
 class AudioWorld {
 public:
