@@ -48,48 +48,9 @@ void openDoor(const Handle<Animator>& h) {
 // --- the pattern ----------------------------------------------------------------------
 
 void VolumeLock::describeLock(FieldVisitor& v) {
-    v.field("_player", _player);
-    v.field("_questItem", _questItem);
-    v.field("_buttonStatus", _buttonStatus);
-    v.field("_buttonEnter", _buttonEnter);
-    v.field("_textHint", _textHint);
-    v.field("_questBox", _questBox);
-    v.field("chek", chek);
-    v.field("ChekHint", ChekHint);
-    v.field("ChekQuest", ChekQuest);
-    v.field("ChekOpen", ChekOpen);
+    describeVolume(v);
     v.field("hintSystem", hintSystem);
     v.field("_save", _save);
-}
-
-void VolumeLock::onTriggerStay(Collider& other) {
-    const std::string& tag = other.entity().tag();
-    if (tag == itemTag()) {
-        setActive(_buttonEnter, true);
-        chek = true;
-    } else if (tag == "Player") {
-        ChekHint = true;
-        setActive(_buttonEnter, true);
-    }
-}
-
-void VolumeLock::onTriggerExit(Collider& other) {
-    const std::string& tag = other.entity().tag();
-    if (tag == itemTag()) {
-        chek = false;
-    } else if (tag == "Player") {
-        chek = false;
-        ChekHint = false;
-    } else {
-        return;
-    }
-    setActive(_buttonEnter, false);
-    ButtonStatus::buttonStatus = false;
-}
-
-void VolumeLock::update() {
-    if (itemFlag(*_questItem) && _buttonStatus->chekQuest) OpenCage();
-    if (_buttonStatus->chekQuest && ChekHint) startRoutine(*this, OpenHint());
 }
 
 Routine VolumeLock::OpenHint() {

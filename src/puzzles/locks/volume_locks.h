@@ -1,12 +1,7 @@
 // The volume locks: armed through a trigger volume exactly like the cages.
 //
-// Stay handler, per collider in the volume: the item's tag shows _buttonEnter
-//   and sets chek; otherwise the "Player" tag sets ChekHint and shows it.
-// Exit handler: the item's tag clears chek; "Player" clears chek and
-//   ChekHint; either hides _buttonEnter and clears the shared interaction
-//   press. Other tags do nothing.
-// Update: (1) the item's use flag and the use press set: OpenCage(); (2) then
-//   the use press and ChekHint set: a voiced proximity hint.
+// The volume's handlers and the per-frame check are item_volume.h's; the
+// hint is the voiced proximity hint.
 // OpenCage does nothing once open or while the item is not in the volume
 // (chek); each member's open steps follow (volume_locks.cpp). A press made
 // with the item outside stays armed while the hint shows: the item entering
@@ -16,6 +11,7 @@
 // waiting on it leaves the removed text alone (the routine holds a handle).
 #pragma once
 
+#include "puzzles/item_volume.h"
 #include "interfaces/button_status.h"
 #include "interfaces/hint_stages.h"
 #include "interfaces/player_hand.h"
@@ -34,31 +30,14 @@
 
 namespace ah {
 
-class VolumeLock : public Component, public ISolvedPuzzle {
+class VolumeLock : public ItemVolume {
 public:
-    Handle<IPlayerHand> _player;
-    Handle<QuestItem> _questItem;        // whose use flag arms the lock
-    Handle<ButtonStatus> _buttonStatus;
-    Handle<Entity> _buttonEnter;         // this lock's use prompt
-    Handle<Entity> _textHint;            // the hint text (the routine writes it)
-    Handle<BoxCollider> _questBox;       // the trigger volume
     Handle<IHintStages> hintSystem;
-    Handle<SaveManager> _save;           // the language flags
-    bool chek = false;       // the item is inside the volume
-    bool ChekHint = false;   // the player is inside the volume
-    bool ChekQuest = false;  // the hint is showing
-    // ChekOpen (ISolvedPuzzle): opened for good.
+    Handle<SaveManager> _save;  // the language flags
 
-    void onTriggerStay(Collider& other) override;
-    void onTriggerExit(Collider& other) override;
-    void update() override;
-
-    virtual void OpenCage() = 0;
-    Routine OpenHint();
+    Routine OpenHint() override;
 
 protected:
-    virtual const char* itemTag() const = 0;
-    virtual bool itemFlag(const QuestItem& q) const = 0;
     virtual const Handle<AudioSource>& hintSound() const = 0;
     virtual const HintLine& hintLine() const = 0;
     // The cage fields and the hint's, then the member's own.
