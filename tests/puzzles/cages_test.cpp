@@ -146,7 +146,9 @@ TEST_F(Cages, AnItemHeldOnceOpensFromTheVolumeWhateverTheHandHolds) {
         world().frame();
         EXPECT_TRUE(cage.ChekOpen);
         EXPECT_FALSE(hand().holding());
-        if (c.holding) EXPECT_FALSE(comp<Rigidbody>(c.holding).isKinematic) << "dropped";
+        if (c.holding) {
+            EXPECT_FALSE(comp<Rigidbody>(c.holding).isKinematic) << "dropped";
+        }
     }
 }
 
