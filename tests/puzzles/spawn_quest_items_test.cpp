@@ -99,7 +99,9 @@ TEST(SpawnQuestItems, ATableOverSeedsKeepsEveryRuleAndASeedRepeatsItsPlacements)
                     p.chosen[1], p.chosen[2], p.chosen[3], p.chosen[4], p.chosen[5], p.chosen[6], p.chosen[7],
                     p.chosen[8], p.chosen[9], p.chosen[10], p.chosen[11],
                     key == 0 ? "mailbox" : key == 1 ? "rug" : "open");
-        if (seed <= 2) EXPECT_EQ(placeWithSeed(seed).chosen, p.chosen) << "the same seed, the same placements";
+        if (seed <= 2) {
+            EXPECT_EQ(placeWithSeed(seed).chosen, p.chosen) << "the same seed, the same placements";
+        }
     }
     EXPECT_GT(firstKeyCases[0], 0);
     EXPECT_GT(firstKeyCases[1], 0);
