@@ -200,6 +200,58 @@ def tube(part, rings, weights, segments=12, caps=True):
             sub_part_fix(part, cstart, lambda m, c=c, off=off: add(c, off))
 
 
+def pipe(part, points, radii, weights, segments=10, caps=True):
+    """A tube along a path of points (any direction), radius radii[i] at
+    points[i] (a radius may be 0: a cone's tip); weights(p, t) with t the
+    0..1 position along the path."""
+    n = len(points) - 1
+    start = len(part.indices)
+    frames = []
+    ref = (0.0, 1.0, 0.0)
+    for i, c in enumerate(points):
+        a, b = points[max(i - 1, 0)], points[min(i + 1, n)]
+        d = norm(sub(b, a))
+        if abs(d[0] * ref[0] + d[1] * ref[1] + d[2] * ref[2]) > 0.9:
+            ref = (1.0, 0.0, 0.0) if abs(d[0]) < 0.9 else (0.0, 0.0, 1.0)
+        u = norm(cross(d, ref))
+        v = norm(cross(u, d))
+        ref = v  # keeps the rings from twisting along a bending path
+        frames.append((u, v))
+
+    def point(i, j):
+        c, (u, v), r = points[i], frames[i], radii[i]
+        ph = 2 * math.pi * j / segments
+        return add(c, add(scale(u, r * math.cos(ph)), scale(v, r * math.sin(ph))))
+
+    grid_surface(part, n, segments, point, lambda p, i, j: weights(p, i / n))
+
+    def centre_of(m):
+        best, bd = points[0], None
+        for a, b in zip(points, points[1:]):
+            ab = sub(b, a)
+            L = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2]
+            t = 0.0 if L < 1e-12 else max(0.0, min(1.0, sum(x * y for x, y in zip(sub(m, a), ab)) / L))
+            q = add(a, scale(ab, t))
+            dd = sum(x * x for x in sub(m, q))
+            if bd is None or dd < bd:
+                best, bd = q, dd
+        return best
+
+    sub_part_fix(part, start, centre_of)
+    if caps:
+        for i, inner in ((0, 1), (n, n - 1)):
+            if radii[i] <= 1e-9:
+                continue
+            c = points[i]
+            cstart = len(part.indices)
+            centre = part.vertex(c, weights(c, i / n))
+            ring = [part.vertex(point(i, j), weights(point(i, j), i / n)) for j in range(segments)]
+            for j in range(segments):
+                part.tri(centre, ring[j], ring[(j + 1) % segments])
+            out = sub(c, points[inner])
+            sub_part_fix(part, cstart, lambda m, c=c, out=out: sub(c, out))
+
+
 def box(part, centre, size, weights, rotation=None):
     """An axis-aligned box (optionally turned by a quaternion) with flat faces."""
     hx, hy, hz = size[0] / 2, size[1] / 2, size[2] / 2

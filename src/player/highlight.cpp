@@ -4,6 +4,7 @@ namespace ah {
 
 void Highlight::describe(FieldVisitor& v) {
     v.field("renderers", renderers);
+    v.field("models", models);
     v.field("color", color);
     v.getter("materials", [this] { return static_cast<int>(materials.size()); });
     v.method("ToggleHighlight", *this, &Highlight::ToggleHighlight);
@@ -28,6 +29,8 @@ void Highlight::ToggleHighlight(bool val) {
             r->material().setKeyword("_EMISSION", false);
         }
     }
+    for (const auto& h : models)
+        if (ModelRenderer* m = h.get()) m->setGlow(val, color);
 }
 
 }  // namespace ah

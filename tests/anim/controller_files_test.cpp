@@ -80,7 +80,8 @@ TEST_F(AnimTest, ShippedControllersParseWithoutFaults) {
         {"assets/animations/safe_door.json", {"Opened"}},
         {"assets/animations/board_lay.json", {}},
         {"assets/animations/cat.json", {"RunPlayer", "Bowl", "Idle"}},
-        {"assets/animations/pursuer.json", {"Run", "RunPlayer", "Idle", "Search", "Attack", "Shoes", "velocity"}},
+        {"assets/animations/catwoman.json", {"Run", "RunPlayer", "Idle", "Search", "Attack", "Shoes", "velocity"}},
+        {"assets/animations/donara.json", {"Run", "RunPlayer", "Idle", "Search", "Attack", "Shoes", "velocity"}},
     };
     size_t shipped = 0;
     for (auto& entry : fs::directory_iterator(fs::path(AH_SOURCE_DIR) / "assets/animations"))

@@ -38,6 +38,33 @@ void ModelRenderer::describe(FieldVisitor& v) {
     v.field("model", model);
     v.field("castShadows", castShadows);
     v.field("tint", tint);
+    v.getter("emission", [this] { return m_glow; });
+}
+
+void ModelRenderer::setGlow(bool on, Color color) {
+    if (on == m_glow && (!on || (color.r == m_glowColor.r && color.g == m_glowColor.g && color.b == m_glowColor.b)))
+        return;
+    m_glow = on;
+    m_glowColor = color;
+    m_glowDirty = true;
+}
+
+void ModelRenderer::applyGlow(render::RenderServer& server) {
+    m_glowDirty = false;
+    for (size_t i = 0; i < m_draws.size() && i < m_materials.size(); ++i) {
+        render::Material* mat = server.material(m_materials[i]);
+        if (!mat) continue;
+        Color own{0, 0, 0, 1};
+        if (m_draws[i].material >= 0) own = m_data->materials[size_t(m_draws[i].material)].emission;
+        bool ownGlow = own.r > 0 || own.g > 0 || own.b > 0;
+        if (m_glow) {
+            mat->setColor(render::kEmissionColorProperty, m_glowColor);
+            mat->setKeyword(render::kEmissionKeyword, true);
+        } else {
+            mat->setColor(render::kEmissionColorProperty, own);
+            mat->setKeyword(render::kEmissionKeyword, ownGlow);
+        }
+    }
 }
 
 void ModelRenderer::awake() {
@@ -185,8 +212,11 @@ void ModelRenderer::syncRender(render::RenderServer& server, RenderSharedResourc
                 render::MaterialId mid = server.createMaterial(mat);
                 Draw d;
                 d.node = int(ni);
+                d.material = prim.material;
                 d.skinned = n.skin >= 0 && prim.mesh.skinned();
                 d.instance = server.createInstance(gpu->meshes[size_t(n.mesh)][pi], mid, Mat4{});
+                // Furniture that never moves merges with its like (one draw for a room's chairs).
+                if (!d.skinned && entity().isStatic()) server.setInstanceStatic(d.instance, true);
                 m_draws.push_back(d);
                 m_materials.push_back(mid);
             }
@@ -194,7 +224,9 @@ void ModelRenderer::syncRender(render::RenderServer& server, RenderSharedResourc
         m_drawnVersion = 0;
         markPoseChanged();
         m_drawnData = m_data.get();
+        m_glowDirty = m_glow;
     }
+    if (m_glowDirty) applyGlow(server);
     if (!m_visible)
         for (Draw& d : m_draws) server.setInstanceVisible(d.instance, true);
     m_visible = true;

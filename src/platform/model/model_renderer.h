@@ -49,6 +49,10 @@ public:
     void setNodeWorld(int node, Vec3 position, Quat rotation);
     // Whether an animator wrote the pose in the current frame.
     bool posedThisFrame() const;
+    // A glow over every material (an item the player looks at): on adds
+    // `color` as emission, off gives each material back its own.
+    void setGlow(bool on, Color color);
+    bool glowing() const { return m_glow; }
 
     // --- PoseTarget ---
     int findPosePart(std::string_view path) const override;
@@ -71,6 +75,7 @@ private:
     };
     struct Draw {
         int node = -1;
+        int material = -1;  // the model's material, -1: none
         render::InstanceId instance;
         bool skinned = false;
     };
@@ -98,6 +103,10 @@ private:
     std::vector<render::MaterialId> m_materials;
     std::vector<Mat4> m_jointScratch;
     bool m_visible = false;
+    bool m_glow = false;
+    Color m_glowColor{1, 1, 1, 1};
+    bool m_glowDirty = false;  // the server's materials lag the glow
+    void applyGlow(render::RenderServer& server);
     uint64_t m_drawnVersion = 0;
     RenderScene* m_scene = nullptr;
 };
