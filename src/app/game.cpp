@@ -147,8 +147,9 @@ bool Game::loadLevelFile(const fs::path& file) {
     World& w = *m_world;
     // Replace the scene through the world so survivors and systems see a load.
     previous.push_back(file);
-    installSceneTable(w, previous);
-    return w.loadSceneNow(static_cast<int>(previous.size()) - 1);
+    const int index = static_cast<int>(previous.size()) - 1;
+    installSceneTable(w, previous, std::move(level), index);
+    return w.loadSceneNow(index);
 }
 
 void Game::runHeadless(double seconds) { m_world->runSeconds(seconds); }

@@ -235,3 +235,21 @@ TEST_F(LevelTest, InstantiateCopiesFieldsAndRemapsInnerReferences) {
     EXPECT_EQ(d->points[1].get(), copy.child("Leaf"));
     EXPECT_EQ(copy.parent(), &parent);
 }
+
+TEST_F(LevelTest, ASceneTableBuildsAHandedOverLevelOnceThenReadsTheFileAfresh) {
+    fs::path lvl = write("edit.json", R"({"objects": [{"name": "First"}]})");
+    World w;
+    std::vector<LevelError> errors;
+    auto ready = prepareLevel(lvl, errors, &w);
+    ASSERT_TRUE(ready) << errors[0].format();
+    // Edited after it was checked: the handed-over level is what the first
+    // load builds, a reload sees the file as it is now.
+    write("edit.json", R"({"objects": [{"name": "Second"}]})");
+    installSceneTable(w, {lvl}, ready, 0);
+    ready.reset();
+    ASSERT_TRUE(w.loadSceneNow(0));
+    EXPECT_NE(w.find("First"), nullptr);
+    ASSERT_TRUE(w.loadSceneNow(0));
+    EXPECT_EQ(w.find("First"), nullptr);
+    EXPECT_NE(w.find("Second"), nullptr);
+}

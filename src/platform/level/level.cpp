@@ -102,6 +102,29 @@ struct Expander {
     std::vector<LevelError>& errors;
     size_t objects = 0;
     int nesting = 0;
+    // Each prefab file is read and parsed once per level, however many
+    // instances place it: its "object", or why it cannot be used.
+    struct Prefab {
+        Json object;
+        std::string error;
+        bool shapeError = false;
+    };
+    std::map<std::string, Prefab> prefabs;
+
+    const Prefab& prefab(const fs::path& pf) {
+        auto [it, fresh] = prefabs.try_emplace(pf.string());
+        if (!fresh) return it->second;
+        Prefab& p = it->second;
+        Json doc;
+        if (!readJsonFile(pf, doc, p.error)) return p;
+        if (!doc.is_object() || !doc.contains("object") || !doc["object"].is_object()) {
+            p.error = "a prefab file holds {\"object\": {...}}";
+            p.shapeError = true;
+            return p;
+        }
+        p.object = std::move(doc["object"]);
+        return p;
+    }
 
     void error(const std::string& file, const std::string& path, const std::string& msg,
                const std::string& comp = {}, const std::string& field = {}) {
@@ -196,20 +219,15 @@ struct Expander {
                 return false;
             }
             fs::path pf = file.parent_path() / spec["prefab"].get<std::string>();
-            Json doc;
-            std::string err;
-            if (!readJsonFile(pf, doc, err)) {
-                error(pf.string(), parentPath, err);
+            const Prefab& source = prefab(pf);
+            if (!source.error.empty()) {
+                error(pf.string(), source.shapeError ? "" : parentPath, source.error);
                 return false;
             }
-            if (!doc.is_object() || !doc.contains("object") || !doc["object"].is_object()) {
-                error(pf.string(), "", "a prefab file holds {\"object\": {...}}");
-                return false;
-            }
-            Json base = doc["object"];
+            Json base = source.object;
             // The instance's own name, transform and flags win over the prefab's.
             for (const char* k : {"name", "tag", "layer", "active", "static", "position", "rotation", "scale"})
-                if (spec.contains(k)) base[k] = spec[k];
+                if (auto it = spec.find(k); it != spec.end()) base[k] = std::move(*it);
             std::string name = textOf(base, "name", "Prefab");
             std::string instPath = parentPath.empty() ? name : parentPath + "/" + name;
             // Expand the prefab body first (its own file), then apply the
@@ -221,13 +239,13 @@ struct Expander {
                     error(file.string(), instPath, "\"overrides\" must be an object");
                     return false;
                 }
-                Json ov = spec["overrides"];
+                Json ov = std::move(spec["overrides"]);
                 rebaseRefs(ov, instPath);
                 for (auto& [k, v] : ov.items()) applyOverride(base, k, v, file.string(), instPath);
             }
             for (const char* k : {"components", "children"}) {
                 if (!spec.contains(k)) continue;
-                Json extra = spec[k];
+                Json extra = std::move(spec[k]);
                 if (!extra.is_array()) {
                     error(file.string(), instPath, std::string("\"") + k + "\" must be an array");
                     return false;
@@ -236,7 +254,7 @@ struct Expander {
                     if (std::string(k) == "children" && !expand(item, file, instPath, depth + 1)) return false;
                     if (std::string(k) == "components" && item.is_object()) item["__file"] = file.string();
                     rebaseRefs(item, instPath);
-                    base[k].push_back(item);
+                    base[k].push_back(std::move(item));
                 }
             }
             spec = std::move(base);
@@ -437,10 +455,10 @@ std::shared_ptr<PreparedLevel> prepareLevelChecked(const fs::path& file, std::ve
     }
     auto level = std::make_shared<PreparedLevel>();
     level->m_file = file;
-    level->m_objects = doc["objects"];
-    level->m_sections = doc;
-    level->m_sections.erase("objects");
-    Expander ex{errors};
+    level->m_objects = std::move(doc["objects"]);
+    doc.erase("objects");
+    level->m_sections = std::move(doc);
+    Expander ex{errors, 0, 0, {}};
     for (auto& spec : level->m_objects) ex.expand(spec, file, "", 0);
     if (errors.size() != before) return nullptr;
 
@@ -477,12 +495,20 @@ bool loadLevel(World& world, const fs::path& file, std::vector<LevelError>& erro
     return true;
 }
 
-void installSceneTable(World& world, std::vector<fs::path> levels) {
+void installSceneTable(World& world, std::vector<fs::path> levels, std::shared_ptr<const PreparedLevel> ready,
+                       int readyIndex) {
     World* w = &world;
-    world.setScenePreparer([levels = std::move(levels), w](int index, std::string& error) -> std::function<void(World&)> {
+    world.setScenePreparer([levels = std::move(levels), w, ready = std::move(ready), readyIndex](
+                               int index, std::string& error) mutable -> std::function<void(World&)> {
         if (index < 0 || index >= static_cast<int>(levels.size())) {
             error = "no scene with build index " + std::to_string(index);
             return nullptr;
+        }
+        if (ready && index == readyIndex) {
+            // Handed over once: the parsed level is not kept after its build.
+            std::shared_ptr<const PreparedLevel> level = std::move(ready);
+            ready.reset();
+            return [level](World& world) { level->build(world); };
         }
         std::vector<LevelError> errors;
         auto level = prepareLevel(levels[static_cast<size_t>(index)], errors, w);

@@ -65,7 +65,11 @@ std::shared_ptr<PreparedLevel> prepareLevel(const std::filesystem::path& file, s
 bool loadLevel(World& world, const std::filesystem::path& file, std::vector<LevelError>& errors);
 
 // The build table: index -> level file. Hooks scene loading of `world` to it.
-void installSceneTable(World& world, std::vector<std::filesystem::path> levels);
+// `ready` is scene `readyIndex` already prepared (a level the caller has just
+// checked): its next load builds it instead of reading the file again; later
+// loads read the file afresh.
+void installSceneTable(World& world, std::vector<std::filesystem::path> levels,
+                       std::shared_ptr<const PreparedLevel> ready = nullptr, int readyIndex = -1);
 
 // Authoring faults beyond load errors: empty references, triggers without a
 // collider, and anything else a component's own check reports (see
