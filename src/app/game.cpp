@@ -1,6 +1,9 @@
 #include "app/game.h"
 
 #include <cstdlib>
+#include <iostream>
+
+#include "app/world_hash.h"
 
 #include "platform/anim/animator.h"
 #include "platform/anim/anim_controller.h"
@@ -46,6 +49,23 @@ fs::path defaultRoot() {
     if (fs::exists(src / "levels")) return src;
     return fs::current_path();
 }
+
+namespace {
+
+// Prints the world hash at the end of every Nth frame.
+class HashProbe final : public EngineSystem {
+public:
+    HashProbe(World& world, long every) : m_world(world), m_every(static_cast<uint64_t>(every)) {}
+    void present() override {
+        if (m_world.time().frameCount % m_every == 0) std::cout << worldHashLine(m_world) << "\n";
+    }
+
+private:
+    World& m_world;
+    uint64_t m_every;
+};
+
+}  // namespace
 
 // Level sections and the facilities that read them.
 void registerLevelSections() {
@@ -125,6 +145,7 @@ bool Game::start() {
     for (Entity* e : app->build(w)) w.dontDestroyOnLoad(*e);
 
     installSceneTable(w, buildTable());
+    if (m_options.hashEvery > 0) w.addSystem<HashProbe>(w, m_options.hashEvery);
     if (m_options.onStarted) m_options.onStarted(*this);
     return true;
 }

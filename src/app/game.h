@@ -26,6 +26,9 @@ struct GameOptions {
     double frameTime = 1.0 / 60.0;  // headless frame time
     bool headless = true;  // no sound device (and, in the program, no window)
     bool loopbackAudio = false;  // headless: mix sound into the loopback device (tests that listen)
+    // > 0: print the world hash (app/world_hash.h) to stdout after every N
+    // frames, to find the first frame where two runs part.
+    long hashEvery = 0;
     // Runs at the end of a successful start(): the window shell attaches its
     // renderer and UI to a game it does not create itself (scenarios).
     std::function<void(Game&)> onStarted;

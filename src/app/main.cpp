@@ -9,6 +9,7 @@
 
 #include "app/game.h"
 #include "app/scenario.h"
+#include "app/world_hash.h"
 #include "app/window/window_runner.h"
 #include "platform/anim/anim_controller.h"
 #include "platform/audio/audio_components.h"
@@ -32,6 +33,9 @@ const char* kUsage = R"(usage: afterhours [options]
                         a scenario without it uses a fresh temporary directory)
   --events FILE         append the run's analytics events as JSON lines
   --dt S                headless frame time in seconds (default 1/60)
+  --world-hash          print the world hash when the run ends (a scenario's, a headless
+                        run's or a replay's): "world hash H at frame N"
+  --hash-every N        print the world hash after every N frames (where do two runs part?)
   --root DIR            folder holding levels/ and assets/
   --window              run a scenario in a window (the screenshot command needs it)
   --touch               desktop build in the touch controller mode (the mouse is a finger)
@@ -59,6 +63,7 @@ int main(int argc, char** argv) {
     double seconds = 10.0;
     bool headless = false;
     bool windowScenario = false;
+    bool printHash = false;
     WindowOptions wopt;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i], v;
@@ -67,11 +72,13 @@ int main(int argc, char** argv) {
         else if (a == "--touch") wopt.touch = true;
         else if (a == "--fullscreen") wopt.fullscreen = true;
         else if (a == "--debug-overlay") wopt.debugOverlay = true;
+        else if (a == "--world-hash") printHash = true;
         else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
         } else if (a == "--seconds" || a == "--scenario" || a == "--check-level" || a == "--level" ||
-                   a == "--seed" || a == "--data-dir" || a == "--events" || a == "--dt" || a == "--root" || a == "--quality") {
+                   a == "--seed" || a == "--data-dir" || a == "--events" || a == "--dt" || a == "--root" || a == "--quality" ||
+                   a == "--hash-every") {
             if (!takeValue(i, argc, argv, v)) return 2;
             try {
                 if (a == "--seconds") seconds = wopt.seconds = std::stod(v);
@@ -84,6 +91,7 @@ int main(int argc, char** argv) {
                 else if (a == "--dt") opt.frameTime = std::stod(v);
                 else if (a == "--root") opt.root = v;
                 else if (a == "--quality") wopt.quality = std::stoi(v);
+                else if (a == "--hash-every") opt.hashEvery = std::stol(v);
             } catch (const std::exception&) {
                 std::fprintf(stderr, "%s: not a valid value: %s\n", a.c_str(), v.c_str());
                 return 2;
@@ -96,6 +104,10 @@ int main(int argc, char** argv) {
     // The touch controller mode on a desktop: the mouse acts as finger 0 and
     // the player's controls are the on-screen ones.
     if (wopt.touch) setPlatformControllerMode(ControllerMode::Android);
+    if (opt.hashEvery < 0) {
+        std::fprintf(stderr, "--hash-every must be a whole number of frames, 0 or more\n");
+        return 2;
+    }
     if (opt.frameTime <= 0 || opt.frameTime > 1) {
         std::fprintf(stderr, "--dt must be in (0, 1]\n");
         return 2;
@@ -140,6 +152,7 @@ int main(int argc, char** argv) {
         {
             ScenarioRunner runner(opt, std::cout);
             ok = runner.parseFile(scenario) && runner.run();
+            if (printHash && runner.hasGame()) std::cout << worldHashLine(runner.world()) << "\n";
         }
         shell.reset();
         if (!tmp.empty()) std::filesystem::remove_all(tmp);
@@ -151,5 +164,6 @@ int main(int argc, char** argv) {
     Game game(opt);
     if (!game.start() || !game.loadFirstScene()) return 1;
     game.runHeadless(seconds);
+    if (printHash) std::cout << worldHashLine(game.world()) << "\n";
     return 0;
 }

@@ -86,6 +86,7 @@ public:
     bool run();
 
     int passed() const { return m_passed; }
+    bool hasGame() const { return m_game != nullptr; }
     int failed() const { return m_failed; }
 
     // For commands.

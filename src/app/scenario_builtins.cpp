@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/scenario.h"
+#include "app/world_hash.h"
 #include "platform/core/component_registry.h"
 #include "platform/services/analytics.h"
 #include "platform/render/render_components.h"
@@ -200,6 +201,13 @@ struct ScenarioBuiltins {
                                return true;
                            },
                            [](const Line& l, std::string& e) { return conditionArgs(l, 0, e) && scenarioWithin(l, 3, e); }});
+        // `world-hash`: prints the simulation's fingerprint here (app/world_hash.h),
+        // for comparing two runs of one scenario line by line.
+        ScenarioRunner::addCommand("world-hash", {0, 0, false, [](ScenarioRunner& r, const Line& l) {
+                                                     r.m_out << (l.file.empty() ? r.m_file : l.file) << ":" << l.number
+                                                             << ": " << worldHashLine(r.world()) << "\n";
+                                                     return true;
+                                                 }});
     }
 
     // call, set, rotate: acting on objects.

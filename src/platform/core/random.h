@@ -27,6 +27,10 @@ public:
     // Uniform point inside the unit sphere.
     Vec3 insideUnitSphere();
 
+    // The generator's whole state (the world hash covers it).
+    uint64_t stateWord() const { return m_state; }
+    uint64_t streamWord() const { return m_inc; }
+
 private:
     uint64_t m_state = 0;
     uint64_t m_inc = 0;

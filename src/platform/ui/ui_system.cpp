@@ -285,6 +285,8 @@ void UiSystem::uiEvents() {
     std::vector<int> lost;
     for (auto& [id, p] : m_pointers)
         if (!seen.count(id)) lost.push_back(id);
+    // In finger order, not the hash table's (which a library may order as it likes).
+    std::sort(lost.begin(), lost.end());
     for (int id : lost) route(id, m_pointers[id].pressPosition, {}, false, false, true, true);
 }
 
