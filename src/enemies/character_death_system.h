@@ -50,6 +50,7 @@ public:
     void DeathPlayer();
     // Also the extra-life reward: the count stays where it is (zero or below).
     void Respawn() override;
+    float livesLeft() const override { return _deathCount; }
     void RewardlUi();
     // The offer screen's extra-life control.
     void StartReward();

@@ -1,6 +1,7 @@
 #include "menus/register_menus.h"
 
 #include "menus/boot_screen.h"
+#include "menus/pause_button.h"
 #include "menus/scen_managers.h"
 #include "menus/timer_new.h"
 #include "platform/core/component_registry.h"
@@ -32,6 +33,7 @@ void registerMenuComponents(ComponentRegistry& r) {
     r.add<BootScreen>("BootScreen");
     r.add<ScenManagers>("ScenManagers");
     r.add<TimerNew>("TimerNew");
+    r.add<PauseButton>("PauseButton");
     addLevelSectionHandler("links", applyLinksSection);
 }
 

@@ -1,5 +1,8 @@
 #include "player/action_keys.h"
 
+#include <array>
+
+#include "interfaces/action_bindings.h"
 #include "platform/input/input.h"
 
 namespace ah {
@@ -24,23 +27,31 @@ bool onScreen(const Handle<UiButton>& h) {
 }  // namespace
 
 void ActionKeys::update() {
-    InputSystem& in = input(world());
-    const std::pair<Key, const Handle<UiButton>*> bindings[] = {
-        {Key::E, &use},   {Key::F, &pickUp},        {Key::G, &drop},
-        {Key::Q, &interact}, {Key::Q, &grate}, {Key::Q, &keypad}, {Key::H, &hide},        {Key::Space, &climbUp},
-        {Key::Space, &climbDown},
+    World& w = world();
+    if (input(w).keyCapture()) return;  // a menu is reading the keys
+    const std::pair<Action, const Handle<UiButton>*> bindings[] = {
+        {Action::Use, &use},       {Action::PickUp, &pickUp},  {Action::Drop, &drop},
+        {Action::Interact, &interact}, {Action::Interact, &grate}, {Action::Interact, &keypad},
+        {Action::Hide, &hide},     {Action::Climb, &climbUp},  {Action::Climb, &climbDown},
         // The spray before its refill: a refill press shows the spray button, which
         // must not take the same press.
-        {Key::X, &spray}, {Key::X, &refill},
+        {Action::Spray, &spray}, {Action::Spray, &refill},
     };
-    for (const auto& [key, button] : bindings) {
-        if (in.getKeyDown(key) && clickable(*button)) button->get()->Click();
+    std::array<int, kActionCount> down{};  // -1 unread, 0 up, 1 down this frame
+    down.fill(-1);
+    auto pressed = [&](Action a) {
+        int& d = down[static_cast<int>(a)];
+        if (d < 0) d = actionDown(w, a) ? 1 : 0;
+        return d == 1;
+    };
+    for (const auto& [action, button] : bindings) {
+        if (clickable(*button) && pressed(action)) button->get()->Click();
     }
-    if (in.getKeyDown(Key::Tab)) {
+    if (pressed(Action::Hint)) {
         if (clickable(closeHint)) closeHint.get()->Click();
         else if (clickable(hint)) hint.get()->Click();
     }
-    if (in.getKeyDown(Key::Enter)) {
+    if (pressed(Action::CloseBubble)) {
         for (auto it = closeBubbles.rbegin(); it != closeBubbles.rend(); ++it) {
             if (!onScreen(*it)) continue;
             it->get()->Click();

@@ -1,16 +1,16 @@
 // Keys and gamepad buttons for the HUD's action buttons on a desktop, where
-// the cursor is locked to the look: a key press clicks its on-screen button,
+// the cursor is locked to the look: a press clicks its on-screen button,
 // exactly as a finger would, and only while that button is showing (a hidden
-// button means the action is not on offer).
-//   E use, F pick up, G drop, Q interact (or a grate's or a keypad's button),
-//   H hide, Space climb (the ladder's
-//   up or down button, whichever shows)
-//   X the spray (or its refill)
-//   Tab   the hint: closes the hint panel while its close button shows,
-//         opens it otherwise
-//   Enter closes the top-most dialogue bubble that is on screen (a bubble
-//         waiting at scale 0 is not)
-// (the gamepad's A, X, left shoulder, Y and right shoulder arrive as these keys).
+// button means the action is not on offer). The keys are the player's
+// bindings (interfaces/action_bindings.h); by default, with the pad's button:
+//   E / A use, F / X pick up, G / LB drop, Q / Y interact (or a grate's or a
+//   keypad's button), H / RB hide, Space / R3 climb (the ladder's up or down
+//   button, whichever shows), X / RT the spray (or its refill)
+//   Tab / Back   the hint: closes the hint panel while its close button
+//                shows, opens it otherwise
+//   Enter / L3   closes the top-most dialogue bubble that is on screen (a
+//                bubble waiting at scale 0 is not)
+// Nothing is pressed while a menu reads the keys (InputSystem::keyCapture).
 #pragma once
 
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "interfaces/action_bindings.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -186,8 +187,8 @@ void Movement::inputedPC() {
     Look.x += in.getAxis("Mouse X") * sensitivty;
     Look.y -= in.getAxis("Mouse Y") * sensitivty;
 
-    isRunning = in.getKey(Key::LeftShift) && requirementMoveZRun > walkSpeed * kRunShare && groundedOf(charcc);
-    isCrouching = in.getKey(Key::C) && !isRunning;
+    isRunning = actionHeld(world(), Action::Run) && requirementMoveZRun > walkSpeed * kRunShare && groundedOf(charcc);
+    isCrouching = actionHeld(world(), Action::Crouch) && !isRunning;
 }
 
 void Movement::Output() {

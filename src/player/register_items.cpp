@@ -1,5 +1,6 @@
 #include "platform/core/component_registry.h"
 #include "player/action_keys.h"
+#include "player/desktop_hud.h"
 #include "interfaces/button_status.h"
 #include "player/highlight.h"
 #include "player/items/food.h"
@@ -28,6 +29,7 @@ void registerItemComponents(ComponentRegistry& r) {
     r.add<Playsound>("Playsound");
     r.add<PlaySoundOnUse>("PlaySoundOnUse");
     r.add<ActionKeys>("ActionKeys");
+    r.add<DesktopHud>("DesktopHud");
 }
 
 }  // namespace ah

@@ -4,7 +4,9 @@
 #include "text/hint_system.h"
 #include "text/language_selection.h"
 #include "text/level_texts.h"
+#include "text/lives_display.h"
 #include "text/new_hint_systeam.h"
+#include "text/one_time_tips.h"
 
 namespace ah {
 
@@ -13,6 +15,8 @@ void registerTextComponents(ComponentRegistry& r) {
     r.add<HintSystem>("HintSystem");
     r.add<NewHintSysteam>("NewHintSysteam");
     r.add<LevelTexts>("LevelTexts");
+    r.add<OneTimeTips>("OneTimeTips");
+    r.add<LivesDisplay>("LivesDisplay");
 }
 
 }  // namespace ah

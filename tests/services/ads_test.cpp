@@ -43,6 +43,7 @@ class FakeDeath : public Component, public IDeathHandler {
 public:
     int respawns = 0;
     void Respawn() override { ++respawns; }
+    float livesLeft() const override { return 0; }
 };
 
 class AdsTest : public test::FreshStoreGame {

@@ -196,7 +196,9 @@ TEST_F(InputBackendTest, AVirtualControllerDrivesAxesLookAndActions) {
     EXPECT_FLOAT_EQ(in().getAxis("Horizontal"), 1.0f);
     EXPECT_FLOAT_EQ(in().getAxis("Vertical"), 1.0f);
     EXPECT_NEAR(in().getAxis("Mouse X"), StickMapping{}.lookPixelsPerSecond * 0.1f * 0.1f, 1e-3);
-    EXPECT_TRUE(in().getKeyDown(Key::E));  // A is "use"
+    EXPECT_TRUE(in().getPadButtonDown(PadButton::A));  // the game binds A to "use"
+    EXPECT_FALSE(in().getKey(Key::E));               // and never as a key, which may be rebound
+    EXPECT_EQ(in().lastDevice(), InputDevice::Gamepad);
 
     // Unplugged: the controller goes and nothing it held stays.
     SDL_JoystickClose(joy);
@@ -205,7 +207,7 @@ TEST_F(InputBackendTest, AVirtualControllerDrivesAxesLookAndActions) {
     world.frame();
     EXPECT_EQ(backend->controllerCount(), 0);
     EXPECT_EQ(in().getAxis("Horizontal"), 0);
-    EXPECT_FALSE(in().getKey(Key::E));
+    EXPECT_FALSE(in().getPadButton(PadButton::A));
 }
 
 }  // namespace

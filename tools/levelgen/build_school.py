@@ -46,6 +46,7 @@ from school import (  # noqa: E402
     anchors,
     cages,
     chain,
+    controls,
     cues,
     doors,
     enemies,
@@ -95,6 +96,7 @@ MODULES = [
     pursuers,
     tour,
     services,
+    controls,
     texts,
 ]
 

@@ -102,6 +102,21 @@ bool checkKey(const ScenarioLine& l, std::string& e) {
     e = "key takes NAME down|up";
     return false;
 }
+bool checkPad(const ScenarioLine& l, std::string& e) {
+    if (!padButtonFromName(unquote(l.args[0]))) {
+        e = "unknown pad button '" + l.args[0] + "' (A B X Y LeftShoulder RightShoulder LeftTrigger RightTrigger "
+            "LeftStick RightStick Start Back)";
+        return false;
+    }
+    if (l.args[1] == "down" || l.args[1] == "up") return true;
+    e = "pad takes BUTTON down|up";
+    return false;
+}
+bool checkDevice(const ScenarioLine& l, std::string& e) {
+    if (inputDeviceFromName(l.args[0])) return true;
+    e = "device takes keyboard, gamepad or touch";
+    return false;
+}
 bool checkTouch(const ScenarioLine& l, std::string& e) {
     float finger, x, y, d;
     bool ok = l.args.size() != 5 && number(l.args[0], finger) && finger == std::floor(finger) && finger >= 0 &&
@@ -300,6 +315,18 @@ void registerInputCommands() {
                     if (ScriptedInput* in = scriptedInput(r, l)) in->setKey(*key, l.args[1] == "down");
                     return true;
                 }, checkKey});
+
+    // `pad A down`: a gamepad button, held until "up" (the pad is then the device in use).
+    add("pad", {2, 2, false, [](ScenarioRunner& r, const ScenarioLine& l) {
+                    if (ScriptedInput* in = scriptedInput(r, l))
+                        in->setPadButton(*padButtonFromName(unquote(l.args[0])), l.args[1] == "down");
+                    return true;
+                }, checkPad});
+    // `device gamepad`: the device the player used last (keyboard, gamepad, touch).
+    add("device", {1, 1, false, [](ScenarioRunner& r, const ScenarioLine& l) {
+                       if (ScriptedInput* in = scriptedInput(r, l)) in->setDevice(*inputDeviceFromName(l.args[0]));
+                       return true;
+                   }, checkDevice});
 
     add("touch", {4, 6, false, [](ScenarioRunner& r, const ScenarioLine& l) {
                       float finger, x, y, dx = 0, dy = 0;

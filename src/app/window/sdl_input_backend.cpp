@@ -37,19 +37,26 @@ std::optional<Key> keyFromScancode(SDL_Scancode sc) {
 
 std::optional<Key> controllerButtonKey(SDL_GameControllerButton b) {
     switch (b) {
-        case SDL_CONTROLLER_BUTTON_A: return Key::E;
-        case SDL_CONTROLLER_BUTTON_X: return Key::F;
-        case SDL_CONTROLLER_BUTTON_Y: return Key::Q;
-        case SDL_CONTROLLER_BUTTON_B: return Key::C;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return Key::G;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::H;
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return Key::LeftShift;
-        case SDL_CONTROLLER_BUTTON_START: return Key::Escape;
-        case SDL_CONTROLLER_BUTTON_BACK: return Key::Tab;
         case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Left;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Right;
+        default: return std::nullopt;
+    }
+}
+
+std::optional<PadButton> controllerButtonPad(SDL_GameControllerButton b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
+        case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
         default: return std::nullopt;
     }
 }
@@ -145,9 +152,14 @@ bool SdlInputBackend::handleEvent(const SDL_Event& e) {
         case SDL_KEYUP:
             if (auto k = keyFromScancode(e.key.keysym.scancode))
                 m_keys[static_cast<int>(*k)] = e.type == SDL_KEYDOWN;
+            if (e.type == SDL_KEYDOWN) m_device = InputDevice::KeyboardMouse;
             return true;
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
+            // A locked cursor jitters a pixel now and then: only a real move
+            // hands the interface back to the keyboard.
+            if (!m_mouseAsTouch && std::abs(e.motion.xrel) + std::abs(e.motion.yrel) > 3)
+                m_device = InputDevice::KeyboardMouse;
             m_mousePosition = toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
             Vec2 d{static_cast<float>(e.motion.xrel) * m_scaleX, -static_cast<float>(e.motion.yrel) * m_scaleY};
             m_mouseDelta = m_mouseDelta + d;
@@ -163,6 +175,7 @@ bool SdlInputBackend::handleEvent(const SDL_Event& e) {
                     : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                            : -1;
             if (b >= 0) m_mouse[b] = down;
+            if (down) m_device = m_mouseAsTouch ? InputDevice::Touch : InputDevice::KeyboardMouse;
             m_mousePosition = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             if (m_mouseAsTouch && b == 0) {
                 if (down && !m_mouseFingerDown) m_touches.down(0, m_mousePosition);
@@ -179,6 +192,7 @@ bool SdlInputBackend::handleEvent(const SDL_Event& e) {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;
             Vec2 p{e.tfinger.x * static_cast<float>(m_drawW), (1.0f - e.tfinger.y) * static_cast<float>(m_drawH)};
             if (e.type == SDL_FINGERDOWN) {
+                m_device = InputDevice::Touch;
                 m_touches.down(fingerSlot(e.tfinger.fingerId, true), p);
             } else if (e.type == SDL_FINGERMOTION) {
                 int id = fingerSlot(e.tfinger.fingerId, false);
@@ -196,8 +210,12 @@ bool SdlInputBackend::handleEvent(const SDL_Event& e) {
         case SDL_CONTROLLERDEVICEREMOVED:
             closeController(e.cdevice.which);
             return true;
-        case SDL_CONTROLLERAXISMOTION:
         case SDL_CONTROLLERBUTTONDOWN:
+            m_device = InputDevice::Gamepad;
+            return true;
+        case SDL_CONTROLLERAXISMOTION:
+            if (std::abs(static_cast<int>(e.caxis.value)) > 16000) m_device = InputDevice::Gamepad;
+            return true;
         case SDL_CONTROLLERBUTTONUP:
         case SDL_CONTROLLERDEVICEREMAPPED:
             return true;  // read as state at the poll
@@ -229,6 +247,7 @@ void SdlInputBackend::poll(InputState& state) {
     // Controllers: the stick deflected furthest wins on each axis.
     float lx = 0, ly = 0, rx = 0, ry = 0;
     m_padKeys.fill(false);
+    state.pad.fill(false);
     auto larger = [](float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; };
     for (auto& [id, c] : m_controllers) {
         auto axis = [&](SDL_GameControllerAxis a) { return stickValue(SDL_GameControllerGetAxis(c, a), m_sticks.deadZone); };
@@ -240,10 +259,15 @@ void SdlInputBackend::poll(InputState& state) {
             auto button = static_cast<SDL_GameControllerButton>(b);
             if (!SDL_GameControllerGetButton(c, button)) continue;
             if (auto k = controllerButtonKey(button)) m_padKeys[static_cast<int>(*k)] = true;
+            if (auto p = controllerButtonPad(button)) state.pad[static_cast<int>(*p)] = true;
         }
-        float trigger = static_cast<float>(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT)) / 32767.0f;
-        if (trigger > m_sticks.runTriggerThreshold) m_padKeys[static_cast<int>(Key::LeftShift)] = true;
+        auto pulled = [&](SDL_GameControllerAxis a) {
+            return static_cast<float>(SDL_GameControllerGetAxis(c, a)) / 32767.0f > m_sticks.triggerThreshold;
+        };
+        if (pulled(SDL_CONTROLLER_AXIS_TRIGGERLEFT)) state.pad[static_cast<int>(PadButton::LeftTrigger)] = true;
+        if (pulled(SDL_CONTROLLER_AXIS_TRIGGERRIGHT)) state.pad[static_cast<int>(PadButton::RightTrigger)] = true;
     }
+    state.device = m_device;
     for (int k = 0; k < kKeyCount; ++k) state.keys[k] = m_keys[k] || m_padKeys[k];
     if (!m_controllers.empty()) {
         state.axes["Horizontal"] = lx;

@@ -16,8 +16,12 @@
 //              gameplay can compare them like a phone's
 //   controller left stick -> "Horizontal"/"Vertical"; right stick -> mouse
 //              delta (so "Mouse X"/"Mouse Y" and any look factor feel the
-//              same); buttons -> the keys of the same actions (see
-//              controllerButtonKey)
+//              same); the D-pad -> the arrow keys; the other buttons and
+//              the triggers -> the pad's buttons, which the game binds to
+//              its actions beside their keys
+//   device     the last one that gave input (a key, a real mouse move or
+//              click, a finger, a pad's button or a stick pushed past half
+//              way), for the interface's hints
 #pragma once
 
 #include <SDL.h>
@@ -33,16 +37,17 @@ namespace ah {
 
 // The game's key for a scancode; nullopt for keys the game does not know.
 std::optional<Key> keyFromScancode(SDL_Scancode sc);
-// The game key a controller button stands for: A = use (E), X = pick up (F),
-// Y = interact (Q), B = crouch (C), left shoulder = drop (G), right shoulder =
-// hide (H), left stick press = run (LeftShift), Start = Escape (the pause
-// screen), Back = Tab, the D-pad = the arrow keys. nullopt for the rest.
+// The game key a controller button stands for: the D-pad is the arrow keys.
+// nullopt for the rest.
 std::optional<Key> controllerButtonKey(SDL_GameControllerButton button);
+// The pad button of the input state for a controller button; nullopt for the
+// D-pad and the rest.
+std::optional<PadButton> controllerButtonPad(SDL_GameControllerButton button);
 
 struct StickMapping {
     float deadZone = 0.2f;              // fraction of full deflection ignored, [0, 1)
     float lookPixelsPerSecond = 900.0f; // right stick at full deflection, as mouse pixels
-    float runTriggerThreshold = 0.5f;   // left trigger beyond this holds the run key, (0, 1]
+    float triggerThreshold = 0.5f;      // a trigger beyond this holds its pad button, (0, 1]
 };
 
 // A stick's raw SDL value (-32768..32767) as [-1, 1] with the dead zone cut
@@ -108,6 +113,7 @@ private:
     std::map<SDL_FingerID, int> m_fingers;  // SDL finger -> our id
     bool m_mouseAsTouch = false;
     bool m_mouseFingerDown = false;
+    InputDevice m_device = InputDevice::KeyboardMouse;
     std::map<SDL_JoystickID, SDL_GameController*> m_controllers;
     StickMapping m_sticks;
     float m_frameTime = 1.0f / 60.0f;

@@ -8,6 +8,7 @@
 
 #include "app/scenario.h"
 #include "app/window/sdl_input_backend.h"
+#include "interfaces/action_bindings.h"
 #include "platform/audio/audio_components.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -239,8 +240,15 @@ void WindowShell::handleEvent(const SDL_Event& e) {
         log::info(m_debugShown ? "window: debug overlay on" : "window: debug overlay off");
     }
 
-    bool pauseKey = (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) ||
-                    (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_START);
+    // Escape, or the key the player bound to the pause; never while a menu of
+    // the game is reading the keys (its Escape cancels there).
+    bool pauseKey = false;
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && m_game && !input(m_game->world()).keyCapture()) {
+        auto k = keyFromScancode(e.key.keysym.scancode);
+        pauseKey = e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+                   (k && *k == boundKey(m_game->world(), Action::Pause));
+    }
+    if (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_START) pauseKey = true;
     if (pauseKey) {
         if (m_pauseMenu) closePauseMenu();
         else if (pauseAllowed()) openPauseMenu();
@@ -312,7 +320,9 @@ uint64_t WindowShell::run() {
             }
         } else {
             if (m_input) m_input->setFrameTime(static_cast<float>(dt));
+            uint64_t asked = w.pauseScreenRequests();
             w.frame(dt);
+            if (w.pauseScreenRequests() != asked && pauseAllowed()) openPauseMenu();
             ++frames;
             simulated += dt;
         }

@@ -88,6 +88,12 @@ void playClipAtPoint(World& world, const AudioClipRef& clip, Vec3 position, floa
     AudioClipHandle h = a.clip(clip);
     if (!h) return;
     a.server().playClipAtPoint(h, position, volume);
+    a.noteStarted(clip, position, true, volume);
+}
+
+void AudioSystem::noteStarted(const AudioClipRef& clip, Vec3 position, bool spatial, float volume) {
+    if (m_started.size() >= kStartedKept) m_started.erase(m_started.begin());
+    m_started.push_back(StartedSound{++m_startSerial, clip.path, position, spatial, volume});
 }
 
 // --- source -------------------------------------------------------------------
@@ -214,6 +220,8 @@ void AudioSource::Play() {
 void AudioSource::noteStart(double from) {
     ++m_startCount;
     m_startedFrom = from;
+    if (m_system && from == 0)
+        m_system->noteStarted(clip, entity().transform().position(), spatialBlend >= 0.5f, volume);
 }
 
 void AudioSource::PlayOneShot(const AudioClipRef& oneShot, float volumeScale) {
@@ -223,6 +231,7 @@ void AudioSource::PlayOneShot(const AudioClipRef& oneShot, float volumeScale) {
     }
     if (!ensureSource("PlayOneShot")) return;
     m_system->server().playOneShot(m_source, m_system->clip(oneShot), volumeScale);
+    m_system->noteStarted(oneShot, entity().transform().position(), spatialBlend >= 0.5f, volume * volumeScale);
 }
 
 void AudioSource::Stop() {

@@ -55,6 +55,16 @@ struct AudioSystemConfig {
 class AudioSource;
 class AudioListener;
 
+// A sound that started (a source's Play or play on awake, a one-shot, a clip
+// at a point), as captions read them.
+struct StartedSound {
+    uint64_t serial = 0;  // counts up from 1 over the world's life
+    std::string clip;     // its path as authored ("sounds/laugh_1.wav")
+    Vec3 position;        // where it was heard from (world space)
+    bool spatial = false; // a 3D sound (spatial blend 0.5 or more)
+    float volume = 1;     // the source's volume times the one-shot's scale
+};
+
 class AudioSystem : public EngineSystem {
 public:
     AudioSystem(World& world, AudioSystemConfig config);
@@ -77,6 +87,12 @@ public:
 
     void present() override;
 
+    // The latest starts (up to kStartedKept), oldest first.
+    static constexpr size_t kStartedKept = 32;
+    const std::vector<StartedSound>& startedSounds() const { return m_started; }
+    uint64_t lastStartedSerial() const { return m_startSerial; }
+    void noteStarted(const AudioClipRef& clip, Vec3 position, bool spatial, float volume);
+
     // --- used by the components -------------------------------------------
     void addSource(AudioSource& s);
     void removeSource(AudioSource& s);
@@ -89,6 +105,8 @@ private:
     AudioWorld m_server;
     std::vector<AudioSource*> m_sources;     // with a server source
     std::vector<AudioListener*> m_listeners;  // enabled, in enable order
+    std::vector<StartedSound> m_started;
+    uint64_t m_startSerial = 0;
     bool m_paused = false;
 };
 

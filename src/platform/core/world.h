@@ -162,6 +162,11 @@ public:
 
     void quit() { m_quitRequested = true; }
     bool quitRequested() const { return m_quitRequested; }
+    // The game asks the program for its pause screen (an on-screen pause
+    // button); the program takes the request after the frame. Counted, so a
+    // run without a pause screen can still tell it was asked.
+    void requestPauseScreen() { ++m_pauseScreenRequests; }
+    uint64_t pauseScreenRequests() const { return m_pauseScreenRequests; }
 
     // --- frame ------------------------------------------------------------
     // Runs one frame of `dt` seconds (see the contract above).
@@ -266,6 +271,7 @@ private:
     double m_summedTime = 0;
     bool m_paused = false;
     bool m_quitRequested = false;
+    uint64_t m_pauseScreenRequests = 0;
     Random m_random;
 
     std::vector<std::unique_ptr<EngineSystem>> m_systems;

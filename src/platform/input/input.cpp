@@ -19,6 +19,11 @@ constexpr std::string_view kKeyNames[kKeyCount] = {
     "Up", "Down", "Left", "Right",
 };
 
+constexpr std::string_view kPadNames[kPadButtonCount] = {
+    "A", "B", "X", "Y", "LeftShoulder", "RightShoulder", "LeftTrigger", "RightTrigger", "LeftStick", "RightStick",
+    "Start", "Back",
+};
+
 float clamp1(float v) { return std::clamp(v, -1.0f, 1.0f); }
 
 std::string lower(std::string_view s) {
@@ -47,6 +52,32 @@ std::optional<Key> keyFromName(std::string_view name) {
     };
     for (auto& [n, k] : aliases)
         if (n == name) return k;
+    return std::nullopt;
+}
+
+std::string_view padButtonName(PadButton b) {
+    int i = static_cast<int>(b);
+    return (i >= 0 && i < kPadButtonCount) ? kPadNames[i] : std::string_view{};
+}
+
+std::optional<PadButton> padButtonFromName(std::string_view name) {
+    for (int i = 0; i < kPadButtonCount; ++i)
+        if (kPadNames[i] == name) return static_cast<PadButton>(i);
+    return std::nullopt;
+}
+
+std::string_view inputDeviceName(InputDevice d) {
+    switch (d) {
+    case InputDevice::KeyboardMouse: return "keyboard";
+    case InputDevice::Gamepad: return "gamepad";
+    case InputDevice::Touch: return "touch";
+    }
+    return {};
+}
+
+std::optional<InputDevice> inputDeviceFromName(std::string_view name) {
+    for (auto d : {InputDevice::KeyboardMouse, InputDevice::Gamepad, InputDevice::Touch})
+        if (inputDeviceName(d) == name) return d;
     return std::nullopt;
 }
 
@@ -201,6 +232,7 @@ void InputSystem::setBackend(std::unique_ptr<InputBackend> backend) {
 void InputSystem::input(float dt) {
     m_prevKeys = m_cur.keys;
     m_prevMouse = m_cur.mouse;
+    m_prevPad = m_cur.pad;
     m_backend->poll(m_cur);
     ++m_polls;
     for (auto& [name, v] : m_cur.axes) v = clamp1(v);
@@ -258,6 +290,17 @@ bool InputSystem::getKeyDown(Key key) const {
 bool InputSystem::getKeyUp(Key key) const {
     int i = static_cast<int>(key);
     return !m_cur.keys[i] && m_prevKeys[i];
+}
+
+bool InputSystem::getPadButtonDown(PadButton b) const {
+    int i = static_cast<int>(b);
+    return m_cur.pad[i] && !m_prevPad[i];
+}
+
+std::optional<Key> InputSystem::keyPressedThisFrame() const {
+    for (int i = 1; i < kKeyCount; ++i)
+        if (m_cur.keys[i] && !m_prevKeys[i]) return static_cast<Key>(i);
+    return std::nullopt;
 }
 
 bool InputSystem::anyKey() const {

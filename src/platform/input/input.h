@@ -44,6 +44,22 @@ std::string_view keyName(Key key);
 // single digits; nullopt for an unknown name.
 std::optional<Key> keyFromName(std::string_view name);
 
+// A gamepad's buttons by their place on the pad (the south face button is A).
+// The triggers count as buttons once pulled past half way.
+enum class PadButton : uint8_t {
+    A, B, X, Y, LeftShoulder, RightShoulder, LeftTrigger, RightTrigger, LeftStick, RightStick, Start, Back,
+    Count
+};
+constexpr int kPadButtonCount = static_cast<int>(PadButton::Count);
+// "A", "LeftShoulder", ...; the inverse is case-sensitive, nullopt for an unknown name.
+std::string_view padButtonName(PadButton b);
+std::optional<PadButton> padButtonFromName(std::string_view name);
+
+// The device the player used last, so the interface can show its controls.
+enum class InputDevice : uint8_t { KeyboardMouse, Gamepad, Touch };
+std::string_view inputDeviceName(InputDevice d);  // "keyboard", "gamepad", "touch"
+std::optional<InputDevice> inputDeviceFromName(std::string_view name);
+
 enum class MouseButton : uint8_t { Left, Right, Middle, Count };
 constexpr int kMouseButtonCount = static_cast<int>(MouseButton::Count);
 
@@ -64,6 +80,8 @@ struct Touch {
 struct InputState {
     std::array<bool, kKeyCount> keys{};           // held
     std::array<bool, kMouseButtonCount> mouse{};  // held
+    std::array<bool, kPadButtonCount> pad{};      // held on any gamepad
+    InputDevice device = InputDevice::KeyboardMouse;
     Vec2 mousePosition;  // pixels, origin bottom-left
     Vec2 mouseDelta;     // pixels moved since the previous poll
     // Analog values of named axes (a gamepad stick, a scenario's `axis`),
@@ -126,7 +144,15 @@ private:
 //     steady drag); its position stays as given.
 class ScriptedInput final : public InputBackend {
 public:
-    void setKey(Key key, bool held) { m_state.keys[static_cast<int>(key)] = held; }
+    void setKey(Key key, bool held) {
+        m_state.keys[static_cast<int>(key)] = held;
+        m_state.device = InputDevice::KeyboardMouse;
+    }
+    void setPadButton(PadButton b, bool held) {
+        m_state.pad[static_cast<int>(b)] = held;
+        m_state.device = InputDevice::Gamepad;
+    }
+    void setDevice(InputDevice d) { m_state.device = d; }
     // Values are clamped to [-1, 1]; the keyboard still counts alongside.
     void setAxis(const std::string& name, float value);
     void clearAxis(const std::string& name) { m_state.axes.erase(name); }
@@ -194,6 +220,12 @@ public:
     bool getKeyDown(Key key) const;
     bool getKeyUp(Key key) const;
     bool anyKey() const;
+    // The key that went down this frame, if any (the lowest code when several did).
+    std::optional<Key> keyPressedThisFrame() const;
+
+    bool getPadButton(PadButton b) const { return m_cur.pad[static_cast<int>(b)]; }
+    bool getPadButtonDown(PadButton b) const;
+    InputDevice lastDevice() const { return m_cur.device; }
 
     bool getMouseButton(MouseButton b) const { return m_cur.mouse[static_cast<int>(b)]; }
     bool getMouseButtonDown(MouseButton b) const;
@@ -223,6 +255,11 @@ public:
     void setAutoSwitchControls(bool on) { m_autoSwitch = on; }
     bool autoSwitchControls() const { return m_autoSwitch; }
 
+    // A menu reading raw keys (a rebinding row waiting for its key): the
+    // game's key bindings answer nothing meanwhile.
+    void setKeyCapture(bool on) { m_keyCapture = on; }
+    bool keyCapture() const { return m_keyCapture; }
+
     // Frames polled so far.
     uint64_t pollCount() const { return m_polls; }
 
@@ -237,11 +274,13 @@ private:
     InputState m_cur;
     std::array<bool, kKeyCount> m_prevKeys{};
     std::array<bool, kMouseButtonCount> m_prevMouse{};
+    std::array<bool, kPadButtonCount> m_prevPad{};
     AxisSmoothing m_smoothing;
     float m_smoothH = 0, m_smoothV = 0;
     bool m_cursorLocked = false;
     bool m_cursorVisible = true;
     bool m_autoSwitch = true;
+    bool m_keyCapture = false;
     uint64_t m_polls = 0;
 };
 

@@ -15,7 +15,9 @@
     Bubbles/Bubble1 .. 5  the dialogue bubbles (NewHintSysteam), inactive at scale 0,
                           each with Line1 and Line2; 2 .. 5 have a Close button
                           (CloseTwo .. CloseFive); Bubble3/Spray is the blinking _hit
-    Tips/Tip1, Tip2       the two tip lines, at scale 0 for the one-time tips to show
+    Tips/Tip1, Tip2       the two tip lines, at scale 0: OneTimeTips (on this canvas)
+                          grows and shrinks them on its schedule; the HUD's
+                          StartCalls starts it when the HUD comes up with play
     Start                 StartCalls: the greeting when play begins (the start
                           screen takes this over once it is in the level)
   HUD/HintButton          HintReward: opens the hint for the current stage
@@ -241,6 +243,8 @@ def _hint_button(level):
             c["closeHint"] = f"@{HINTS}/Panel/Close#UiButton"
             c["closeBubbles"] = [f"@{HINTS}/Bubbles/Bubble{i + 1}/Close#UiButton" for i in range(5)
                                  if BUBBLE_CLOSE[i]]
+    # The tips' schedule starts with the HUD.
+    hud["components"].append({"type": "StartCalls", "onStart": [f"@{HINTS}#OneTimeTips.StartTips"]})
     hud.setdefault("children", []).append(obj("HintButton", components=[
         rect([1, 1], [1, 1], [-130, -130], [160, 160]),
         {"type": "UiImage", "sprite": "hint_button", "color": [1, 1, 1, 0.9]},
@@ -254,6 +258,7 @@ def build(level):
          "sortOrder": 5},
         _hint_system(),
         _dialogue_system(),
+        {"type": "OneTimeTips", "_oneTips": f"@{HINTS}/Tips/Tip1", "_twoTips": f"@{HINTS}/Tips/Tip2"},
     ], children=[
         obj("Bubbles", components=[full()], children=[_bubble(i) for i in range(5)]),
         _tips(),
