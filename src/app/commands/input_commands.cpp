@@ -138,6 +138,10 @@ bool checkGoTo(const ScenarioLine& l, std::string& e) { return scenarioObjectRef
 
 constexpr float kViewRay = 100.0f;   // units
 constexpr float kGoToReach = 1.5f;    // units, across the floor
+// Where the mesh ends short of the object (an item on a shelf against a wall
+// lies beyond the mesh's border, which keeps the agent's radius off the wall),
+// standing at that end this close is arriving too: the hand reaches it.
+constexpr float kGoToMeshEndReach = 2.5f;   // units, across the floor
 // A target this far above or below is on another floor: being under or over
 // it is not having arrived (the stair's landing over the ground floor).
 constexpr float kGoToStorey = 3.0f;   // units
@@ -245,6 +249,10 @@ bool goTo(ScenarioRunner& r, const ScenarioLine& l) {
                 break;
             }
         if (!next) {
+            if (flatDistance(from, to) <= kGoToMeshEndReach && std::abs(from.y - to.y) < kGoToStorey) {
+                reached = true;
+                break;
+            }
             std::ostringstream s;
             s << "the navigation mesh ends " << flatDistance(from, to) << " units from it";
             why = s.str();

@@ -453,7 +453,9 @@ def _room_contents(name, floor, rect, texture):
         for i in range(3):
             xa = 92.0 + i * 4.0
             kids.append(box(f"Stall{i}", [xa, y, -24.0], [xa + 0.1, y + 2.2, -20.4], "white", [0.6, 0.7, 0.75, 1]))
-            kids.append(box(f"Basin{i}", [xa + 1.0, y + 0.8, -35.0], [xa + 2.0, y + 1.0, -34.4], "white"))
+        # The basins stand along the wall either side of the door (x 96.4..98.6), clear of its way in.
+        for i, xb in enumerate((93.0, 100.0, 102.5)):
+            kids.append(box(f"Basin{i}", [xb, y + 0.8, -35.0], [xb + 1.0, y + 1.0, -34.4], "white"))
     elif name == "BoilerRoom":
         kids.append(box("Boiler", [100.0, y, -84.0], [106.0, y + 3.0, -78.0], "white", [0.35, 0.33, 0.3, 1]))
         kids.append(box("Pipe", [93.0, y + 3.6, -80.0], [108.0, y + 4.0, -79.6], "white", [0.4, 0.35, 0.3, 1],

@@ -268,5 +268,7 @@ def build(level):
     add_components(level, PLAYER, {
         "type": "SitDownSystem", "_key": "@Items/Hammer", "_movement": f"@{PLAYER}#Movement",
         "_monsterSystem": TEACHER})
+    # The hammer lies in the duct out of the hand's reach until the player is in there.
+    must_find(level, "Items/Hammer")["layer"] = 0
     _ladder(level)
     _house(level)

@@ -50,7 +50,7 @@ ITEMS = [
     ("Shovel2", "ShovelUp", "UseShovel2Item", "_shovel2", "PickableItem", [0.06, 0.06, 1.0], [0.5, 0.35, 0.2],
      [40.5, _G + 0.5, -78.0]),
     ("Hammer", "Molotok", "UseMolotokItem", "_molotok", "PickableItem", [0.1, 0.1, 0.4], [0.35, 0.3, 0.3],
-     [80.0, _G + 0.05, 20.0]),
+     [94.5, _G + 0.05, -116.5]),   # in the ventilation duct (hiding.py hides it until the player crawls in)
     ("Basketball", "Ball", "UseBallsItem", "_ball", "PickalbeObject", [0.3, 0.3, 0.3], [0.9, 0.45, 0.1],
      [40.5, _G + 0.5, -76.0]),
     ("Screwdriver", "Screwdriver", "UseScrewdriversItem", "_screwDriver", "PickableItem", [0.05, 0.05, 0.3],

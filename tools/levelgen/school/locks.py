@@ -272,7 +272,8 @@ def _locker17(level):
         items_mod._item("Locker17Card", "CardFake", "UseBlueCartItem", "PickalbeObject", [0.25, 0.02, 0.16],
                         [0.85, 0.85, 0.8], [pos[0], G + 1.02, pos[2] - 0.05]) | {"layer": 0})
     _strip_setter(level, "Locker17Card")
-    zone = _zone("Locker17Lock", [pos[0], G + 1.2, pos[2] + 1.1], [1.6, 2.4, 1.6])
+    # Wide enough that a player who walks up to the locker is inside, from either side.
+    zone = _zone("Locker17Lock", [pos[0], G + 1.2, pos[2] + 1.1], [3.2, 2.4, 3.0])
     zone["children"] = [_sound("Open", "sounds/door_metal_open.wav"), _sound("Hint", "sounds/door_close.wav")]
     zone["components"].append({
         "type": "OpeningPliers", **_volume_fields(level, "Locker17", "Key17", path),
@@ -345,6 +346,8 @@ PLACES = {
     "StaffDoorInside": [95.6, geo.U, -111.0],
     "BoilerDoorFront": [90.2, G, -95.0],
     "MineZone": [96.0, G, -106.6],
+    "Locker17Front": [38.65, G, -39.4],
+    "LibraryDoorFront": [40.0, geo.U, -38.6],
 }
 
 

@@ -73,7 +73,7 @@ POINTS = {
     "BulbPoint": [
         ([95.0, G + 0.09, -90.0], [0, 0, 0]),        # 0 the boiler room
         ([83.5, G + 2.59, -66.0], [0, 0, 0]),        # 1 the store room's shelf
-        ([97.5, G + 1.09, -34.7], [0, 0, 0]),        # 2 a basin in the toilet
+        ([100.5, G + 1.09, -34.7], [0, 0, 0]),       # 2 a basin in the toilet
         ([72.0, G + 0.09, -22.0], [0, 0, 0]),        # 3 (never chosen) the hall
         ([103.5, U + 0.89, -98.5], [0, 0, 0]),       # 4 the staff room's table
         ([133.0, U + 1.39, -110.5], [0, 0, 0]),      # 5 the piano
