@@ -253,3 +253,40 @@ TEST_F(LevelTest, ASceneTableBuildsAHandedOverLevelOnceThenReadsTheFileAfresh) {
     EXPECT_EQ(w.find("First"), nullptr);
     EXPECT_NE(w.find("Second"), nullptr);
 }
+
+TEST_F(LevelTest, ErrorsNameTheFileTheFaultyObjectWasWrittenIn) {
+    write("prefabs/broken.json", R"({"object": {"name": "Broken",
+        "components": [{"type": "TestDoor", "sped": 1}],
+        "children": [{"name": "Inner", "components": [{"type": "TestLeaf", "shut": true}]}]}})");
+    struct Case {
+        const char* objects;
+        const char* file;  // the file the error names
+        const char* object;
+    } cases[] = {
+        // In the prefab's own body, at its root and in a child.
+        {R"([{"name": "Room", "children": [{"prefab": "prefabs/broken.json", "name": "B"}]}])", "broken.json",
+         "Room/B"},
+        // Added by the instance: a component, and a child with its own child.
+        {R"([{"prefab": "prefabs/door.json", "name": "D", "components": [{"type": "TestLeaf", "shut": 1}]}])",
+         "level.json", "D"},
+        {R"([{"prefab": "prefabs/door.json", "name": "D", "children": [{"name": "Knob", "children": [
+              {"name": "Screw", "components": [{"type": "TestLeaf", "shut": 1}]}]}]}])",
+         "level.json", "D/Knob/Screw"},
+        // Plain objects of the level, nested; an instance placed by an instance.
+        {R"([{"name": "A", "children": [{"name": "B", "components": [{"type": "TestLeaf", "shut": 1}]}]}])",
+         "level.json", "A/B"},
+        {R"([{"prefab": "prefabs/door.json", "name": "D", "children": [{"prefab": "prefabs/broken.json", "name": "Deep"}]}])",
+         "broken.json", "D/Deep"},
+    };
+    for (const auto& c : cases) {
+        fs::path lvl = write("level.json", std::string(R"({"objects": )") + c.objects + "}");
+        World w;
+        std::vector<LevelError> errors;
+        EXPECT_FALSE(loadLevel(w, lvl, errors)) << c.objects;
+        ASSERT_FALSE(errors.empty()) << c.objects;
+        for (const LevelError& e : errors) {
+            EXPECT_EQ(fs::path(e.file).filename(), c.file) << e.format();
+            EXPECT_EQ(e.objectPath.rfind(c.object, 0), 0u) << e.format();
+        }
+    }
+}

@@ -2,6 +2,9 @@
 
 #include <fstream>
 #include <map>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <set>
 #include <sstream>
 
@@ -190,8 +193,11 @@ struct Expander {
         error(file, instPath, "override \"" + key + "\": no component " + comp + " there");
     }
 
-    // Expands prefabs in place and tags every spec with its file.
-    bool expand(Json& spec, const fs::path& file, const std::string& parentPath, int depth) {
+    // Expands prefabs in place and tags each spec with its file where that is
+    // not its parent's (`parentFile`; a component's parent is its object), so
+    // that the thousands of objects of one file carry no copy of its name.
+    bool expand(Json& spec, const fs::path& file, const std::string& parentPath, int depth,
+                const std::string& parentFile) {
         if (!spec.is_object()) {
             error(file.string(), parentPath, "an object must be a JSON object");
             return false;
@@ -232,7 +238,8 @@ struct Expander {
             std::string instPath = parentPath.empty() ? name : parentPath + "/" + name;
             // Expand the prefab body first (its own file), then apply the
             // instance's overrides and extras (this file).
-            if (!expandBody(base, pf, instPath, depth + 1)) return false;
+            const std::string baseFile = pf.string();
+            if (!expandBody(base, pf, instPath, depth + 1, parentFile)) return false;
             rebaseRefs(base, instPath);
             if (spec.contains("overrides")) {
                 if (!spec["overrides"].is_object()) {
@@ -251,8 +258,10 @@ struct Expander {
                     return false;
                 }
                 for (auto& item : extra) {
-                    if (std::string(k) == "children" && !expand(item, file, instPath, depth + 1)) return false;
-                    if (std::string(k) == "components" && item.is_object()) item["__file"] = file.string();
+                    if (std::string(k) == "children" && !expand(item, file, instPath, depth + 1, baseFile))
+                        return false;
+                    if (std::string(k) == "components" && item.is_object() && file.string() != baseFile)
+                        item["__file"] = file.string();
                     rebaseRefs(item, instPath);
                     base[k].push_back(std::move(item));
                 }
@@ -262,21 +271,20 @@ struct Expander {
         }
         std::string name = textOf(spec, "name", "");
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-        return expandBody(spec, file, path, depth);
+        return expandBody(spec, file, path, depth, parentFile);
     }
 
-    bool expandBody(Json& spec, const fs::path& file, const std::string& path, int depth) {
-        spec["__file"] = file.string();
-        if (spec.contains("components") && spec["components"].is_array())
-            for (auto& c : spec["components"])
-                if (c.is_object() && !c.contains("__file")) c["__file"] = file.string();
+    bool expandBody(Json& spec, const fs::path& file, const std::string& path, int depth,
+                    const std::string& parentFile) {
+        const std::string own = file.string();
+        if (own != parentFile) spec["__file"] = own;
         if (spec.contains("children")) {
             if (!spec["children"].is_array()) {
                 error(file.string(), path, "\"children\" must be an array");
                 return false;
             }
             for (auto& c : spec["children"])
-                if (!expand(c, file, path, depth)) return false;
+                if (!expand(c, file, path, depth, own)) return false;
         }
         return true;
     }
@@ -335,8 +343,8 @@ struct Builder {
         return true;
     }
 
-    Entity* createTree(const Json& spec, Entity* parent) {
-        std::string file = textOf(spec, "__file", "");
+    Entity* createTree(const Json& spec, Entity* parent, const std::string& parentFile) {
+        std::string file = textOf(spec, "__file", parentFile);
         std::string name;
         if (!spec.contains("name") || !spec["name"].is_string() || spec["name"].get<std::string>().empty()) {
             fail(file, parent ? parent->path() : "", "", "name", "every object needs a non-empty \"name\"");
@@ -401,7 +409,7 @@ struct Builder {
             }
         }
         if (spec.contains("children") && spec["children"].is_array())
-            for (const Json& child : spec["children"]) createTree(child, &e);
+            for (const Json& child : spec["children"]) createTree(child, &e, file);
         // Activation last: inactive subtrees never awaken during the load.
         if (!active) e.setActive(false);
         return &e;
@@ -434,7 +442,7 @@ std::vector<Entity*> PreparedLevel::build(World& world) const {
     Builder b{world, nullptr, nullptr, {}};
     std::vector<Entity*> roots;
     world.beginBatch();
-    for (const Json& spec : m_objects) roots.push_back(b.createTree(spec, nullptr));
+    for (const Json& spec : m_objects) roots.push_back(b.createTree(spec, nullptr, m_file.string()));
     b.writeFields();
     world.endBatch();
     return roots;
@@ -459,7 +467,7 @@ std::shared_ptr<PreparedLevel> prepareLevelChecked(const fs::path& file, std::ve
     doc.erase("objects");
     level->m_sections = std::move(doc);
     Expander ex{errors, 0, 0, {}};
-    for (auto& spec : level->m_objects) ex.expand(spec, file, "", 0);
+    for (auto& spec : level->m_objects) ex.expand(spec, file, "", 0, file.string());
     if (errors.size() != before) return nullptr;
 
     // Trial build in a scratch world: every type, field and reference checked
@@ -469,7 +477,7 @@ std::shared_ptr<PreparedLevel> prepareLevelChecked(const fs::path& file, std::ve
         applySections(scratch, level->m_sections, file.string(), &errors);
         Builder b{scratch, context, &errors, {}};
         scratch.beginBatch();
-        for (const Json& spec : level->m_objects) b.createTree(spec, nullptr);
+        for (const Json& spec : level->m_objects) b.createTree(spec, nullptr, file.string());
         b.writeFields();
         // The batch is left open: the scratch world is thrown away unawakened.
     }
@@ -495,6 +503,26 @@ bool loadLevel(World& world, const fs::path& file, std::vector<LevelError>& erro
     return true;
 }
 
+namespace {
+// A scene's build runs once, inside the load's batch: the parsed level is let
+// go as soon as its entities exist, before they awaken (physics, navigation
+// and sounds load then), so the two never take memory at the same time.
+std::function<void(World&)> buildOnce(std::shared_ptr<const PreparedLevel> level) {
+    return [level = std::move(level)](World& world) mutable {
+        std::shared_ptr<const PreparedLevel> own = std::move(level);
+        level.reset();
+        if (!own) return;
+        own->build(world);
+        own.reset();
+#if defined(__GLIBC__)
+        // The parsed level leaves the heap full of small free blocks: hand
+        // their pages back rather than keep them resident for the whole run.
+        malloc_trim(0);
+#endif
+    };
+}
+}  // namespace
+
 void installSceneTable(World& world, std::vector<fs::path> levels, std::shared_ptr<const PreparedLevel> ready,
                        int readyIndex) {
     World* w = &world;
@@ -508,7 +536,7 @@ void installSceneTable(World& world, std::vector<fs::path> levels, std::shared_p
             // Handed over once: the parsed level is not kept after its build.
             std::shared_ptr<const PreparedLevel> level = std::move(ready);
             ready.reset();
-            return [level](World& world) { level->build(world); };
+            return buildOnce(std::move(level));
         }
         std::vector<LevelError> errors;
         auto level = prepareLevel(levels[static_cast<size_t>(index)], errors, w);
@@ -519,7 +547,7 @@ void installSceneTable(World& world, std::vector<fs::path> levels, std::shared_p
             }
             return nullptr;
         }
-        return [level](World& world) { level->build(world); };
+        return buildOnce(std::move(level));
     });
 }
 

@@ -43,7 +43,9 @@ private:
     friend std::shared_ptr<PreparedLevel> prepareLevelChecked(const std::filesystem::path&, std::vector<LevelError>&,
                                                               World*);  // prepareLevel's body
     std::filesystem::path m_file;
-    Json m_objects;  // expanded object specs, each with "__file"
+    // Expanded object specs; "__file" marks one authored in another file than
+    // its parent (the level's own file for the roots).
+    Json m_objects;
     Json m_sections;
 };
 

@@ -42,6 +42,17 @@ class Hasher {
 public:
     void bytes(const void* data, size_t n) {
         const auto* p = static_cast<const unsigned char*>(data);
+        words(p, n - n % 8);
+        p += n - n % 8;
+        n %= 8;
+        uint64_t tail = 0;
+        std::memcpy(&tail, p, n);
+        mix(tail ^ (uint64_t(n) << 56));
+    }
+    // Whole words only (`n` a multiple of 8): a long input fed in pieces,
+    // the last piece through bytes(), hashes as if in one call.
+    void words(const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
         while (n >= 8) {
             uint64_t w;
             std::memcpy(&w, p, 8);
@@ -49,9 +60,6 @@ public:
             p += 8;
             n -= 8;
         }
-        uint64_t tail = 0;
-        std::memcpy(&tail, p, n);
-        mix(tail ^ (uint64_t(n) << 56));
     }
     template <class T>
     void value(const T& v) { bytes(&v, sizeof v); }
@@ -87,14 +95,14 @@ void put(std::vector<unsigned char>& out, const void* p, size_t n) {
 template <class T>
 void put(std::vector<unsigned char>& out, const T& v) { put(out, &v, sizeof v); }
 
-// Bounds-checked reads over a payload.
+// Bounds-checked reads of the payload straight from the file, so the mesh's
+// blobs are the only copy in memory.
 struct Reader {
-    const unsigned char* p;
+    std::istream& in;
     size_t left;
     bool take(void* dst, size_t n) {
         if (n > left) return false;
-        std::memcpy(dst, p, n);
-        p += n;
+        if (!in.read(static_cast<char*>(dst), std::streamsize(n))) return false;
         left -= n;
         return true;
     }
@@ -104,7 +112,10 @@ struct Reader {
     unsigned char* blob(uint32_t n) {
         if (n == 0 || n > left) return nullptr;
         auto* d = static_cast<unsigned char*>(dtAlloc(n, DT_ALLOC_PERM));
-        if (d) take(d, n);
+        if (d && !take(d, n)) {
+            dtFree(d);
+            return nullptr;
+        }
         return d;
     }
 };
@@ -164,12 +175,26 @@ bool loadCachedBake(WorldState& w, const std::filesystem::path& file, uint64_t k
     std::error_code ec;
     const auto fileSize = std::filesystem::file_size(file, ec);
     if (ec || fileSize != sizeof h + h.payloadSize) return reject("truncated or padded");
-    std::vector<unsigned char> payload(static_cast<size_t>(h.payloadSize));
-    if (!in.read(reinterpret_cast<char*>(payload.data()), std::streamsize(payload.size())))
-        return reject("cannot be read");
-    if (checksumOf(payload) != h.checksum) return reject("damaged (checksum mismatch)");
+    // The checksum over the whole payload first, in pieces; then the payload
+    // is read again from the same open file as it is built.
+    {
+        Hasher sum;
+        std::vector<char> piece(size_t(1) << 16);
+        uint64_t left = h.payloadSize;
+        while (left > 0) {
+            const size_t n = size_t(std::min<uint64_t>(left, piece.size()));
+            if (!in.read(piece.data(), std::streamsize(n))) return reject("cannot be read");
+            left -= n;
+            if (left > 0) sum.words(piece.data(), n);
+            else sum.bytes(piece.data(), n);
+        }
+        if (h.payloadSize == 0) sum.bytes(piece.data(), 0);
+        if (sum.digest() != h.checksum) return reject("damaged (checksum mismatch)");
+    }
+    in.clear();
+    if (!in.seekg(std::streamoff(sizeof h))) return reject("cannot be read");
 
-    Reader r{payload.data(), payload.size()};
+    Reader r{in, static_cast<size_t>(h.payloadSize)};
     dtTileCacheParams tcp{};
     dtNavMeshParams nmp{};
     StoredStats st{};

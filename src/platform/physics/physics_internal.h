@@ -171,7 +171,17 @@ inline uint32_t allocSlot(std::vector<Slot>& slots, std::vector<uint32_t>& freeL
 struct PhysicsWorld::Impl {
     PhysicsConfig config;
 
-    btDefaultCollisionConfiguration collisionConfig;
+    // Bullet's default pools hold 4,096 contact manifolds and collision
+    // algorithms each (4.4 MB, all touched when the pools are built); the
+    // school holds about 120 manifolds and 550 pairs at once, and past the
+    // pool Bullet allocates one by one.
+    static btDefaultCollisionConstructionInfo poolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+        return info;
+    }
+    btDefaultCollisionConfiguration collisionConfig{poolSizes()};
     btCollisionDispatcher dispatcher{&collisionConfig};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
