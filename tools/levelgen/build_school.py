@@ -53,6 +53,7 @@ from school import (  # noqa: E402
     geometry,
     hiding,
     hud,
+    item_models,
     items,
     landmarks,
     locks,
@@ -98,6 +99,7 @@ MODULES = [
     services,
     controls,
     texts,
+    item_models,   # after every module that adds items
 ]
 
 LEVEL = os.path.join(ROOT, "levels", "school.json")
