@@ -513,7 +513,8 @@ struct ScenarioBuiltins {
                     {"fogColor", fields::toJson(s.fogColor())},
                     {"ambientLight", fields::toJson(s.ambientLight)},
                     {"cameraLight", s.cameraLight},
-                    {"qualityLevel", s.qualityLevel()}};
+                    {"qualityLevel", s.qualityLevel()},
+                    {"brightness", s.brightness()}};
     }
     static Json renderSettingsJson(World& world) { return renderSettingsJson(&world); }
 };

@@ -35,6 +35,12 @@ public:
     // the player 7 (slowed to 7/13 of every pace, running included).
     static constexpr float kNormalMoveSpeed = 13.0f;
     virtual void SetMoveSpeed(float moveSpeed) = 0;
+
+    // The look factor (degrees of turn per unit of look input; the settings
+    // write the stored sensitivity times 12) and the inverted vertical look.
+    virtual void SetLookFactor(float /*factor*/) {}
+    virtual float LookFactor() const { return 0; }
+    virtual void SetInvertLook(bool /*invert*/) {}
 };
 
 }  // namespace ah

@@ -3,6 +3,10 @@
 #include "menus/boot_screen.h"
 #include "menus/pause_button.h"
 #include "menus/scen_managers.h"
+#include "menus/setting_graphics.h"
+#include "menus/setting_main_music.h"
+#include "menus/setting_music.h"
+#include "menus/settings_screen.h"
 #include "menus/timer_new.h"
 #include "platform/core/component_registry.h"
 #include "platform/level/level.h"
@@ -34,6 +38,10 @@ void registerMenuComponents(ComponentRegistry& r) {
     r.add<ScenManagers>("ScenManagers");
     r.add<TimerNew>("TimerNew");
     r.add<PauseButton>("PauseButton");
+    r.add<SettingMusic>("SettingMusic");
+    r.add<SettingMainMusic>("SettingMainMusic");
+    r.add<SettingGraphics>("SettingGraphics");
+    r.add<SettingsScreen>("SettingsScreen");
     addLevelSectionHandler("links", applyLinksSection);
 }
 

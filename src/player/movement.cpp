@@ -62,6 +62,7 @@ void Movement::describe(FieldVisitor& v) {
     v.field("minVerticalLook", minVerticalLook);
     v.field("maxVerticalLook", maxVerticalLook);
     v.field("sensitivty", sensitivty);
+    v.field("invertLook", invertLook);
     v.field("CameraHolder", CameraHolder);
     v.field("screenTouchForCamera", screenTouchForCamera);
     v.field("mobileCrouch", mobileCrouch);
@@ -168,7 +169,7 @@ void Movement::inputedAndroid() {
         }
         if (t.phase == TouchPhase::Moved) {
             Look.x += t.deltaPosition.x * sensitivty * dt;
-            Look.y -= t.deltaPosition.y * sensitivty * dt;
+            Look.y -= t.deltaPosition.y * sensitivty * dt * (invertLook ? -1.0f : 1.0f);
             log::debug("move");
         }
     }
@@ -185,7 +186,7 @@ void Movement::inputedPC() {
     Move.y = vertical * speed;
 
     Look.x += in.getAxis("Mouse X") * sensitivty;
-    Look.y -= in.getAxis("Mouse Y") * sensitivty;
+    Look.y -= in.getAxis("Mouse Y") * sensitivty * (invertLook ? -1.0f : 1.0f);
 
     isRunning = actionHeld(world(), Action::Run) && requirementMoveZRun > walkSpeed * kRunShare && groundedOf(charcc);
     isCrouching = actionHeld(world(), Action::Crouch) && !isRunning;

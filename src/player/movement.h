@@ -47,6 +47,7 @@ public:
     float minVerticalLook = -80.0f;  // degrees; negative pitch looks up
     float maxVerticalLook = 80.0f;   // degrees
     float sensitivty = 6.0f;         // look factor; the settings write stored sensitivity * 12
+    bool invertLook = false;         // moving up (mouse, finger, stick) looks down
     Handle<Entity> CameraHolder;     // child carrying the camera: pitched and raised here
     float screenTouchForCamera = 0.5f;  // fraction of the screen width left of which touches never look
     bool mobileCrouch = false;
@@ -74,6 +75,9 @@ public:
     // Scales walkSpeed, runSpeed and crouchSpeed from the paces they had at
     // the first call (the authored ones).
     void SetMoveSpeed(float moveSpeed) override;
+    void SetLookFactor(float factor) override { sensitivty = factor; }
+    float LookFactor() const override { return sensitivty; }
+    void SetInvertLook(bool invert) override { invertLook = invert; }
     void start() override;
     void update() override;
     void checkLevel(std::vector<std::string>& faults) const override;

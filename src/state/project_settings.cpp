@@ -9,6 +9,11 @@ namespace {
 constexpr const char* kVolume = "volume";
 constexpr const char* kVolumeSound = "volumeSound";
 constexpr const char* kSensitivity = "sensitivity";
+constexpr const char* kBrightness = "brightness";
+constexpr const char* kInvertLook = "invertLook";
+constexpr const char* kFieldOfView = "fieldOfView";
+
+float inRange(float v, float lo, float hi, float fallback) { return v >= lo && v <= hi ? v : fallback; }
 }  // namespace
 
 void ProjectSettings::awake() {
@@ -26,6 +31,9 @@ void ProjectSettings::Load() {
     volumeMusic = s.getFloat(kVolume, volumeMusic);
     volumeSound = s.getFloat(kVolumeSound, volumeSound);
     Sensitivity = s.getFloat(kSensitivity, Sensitivity);
+    brightness = inRange(s.getFloat(kBrightness, brightness), 0.5f, 1.5f, brightness);
+    invertLook = s.getFloat(kInvertLook, invertLook ? 1.0f : 0.0f) != 0.0f;
+    fieldOfView = inRange(s.getFloat(kFieldOfView, fieldOfView), 50.0f, 90.0f, fieldOfView);
 }
 
 void ProjectSettings::Save() {
@@ -33,6 +41,9 @@ void ProjectSettings::Save() {
     s.setFloat(kVolume, volumeMusic);
     s.setFloat(kVolumeSound, volumeSound);
     s.setFloat(kSensitivity, Sensitivity);
+    s.setFloat(kBrightness, brightness);
+    s.setFloat(kInvertLook, invertLook ? 1.0f : 0.0f);
+    s.setFloat(kFieldOfView, fieldOfView);
 }
 
 void ProjectSettings::describe(FieldVisitor& v) {
@@ -44,6 +55,9 @@ void ProjectSettings::describe(FieldVisitor& v) {
     v.field("volumeMusic", volumeMusic);
     v.field("volumeSound", volumeSound);
     v.field("Sensitivity", Sensitivity);
+    v.field("brightness", brightness);
+    v.field("invertLook", invertLook);
+    v.field("fieldOfView", fieldOfView);
     v.method("Load", *this, &ProjectSettings::Load);
     v.method("Save", *this, &ProjectSettings::Save);
 }

@@ -1,5 +1,7 @@
 // The process-wide settings: the chosen mode and the boot-splash flag for this
-// run only, and three user settings kept in the key-value store.
+// run only, and the user settings kept in the key-value store: the music and
+// sound volumes and the look sensitivity, and beside them the picture's
+// brightness, the inverted look and the camera's field of view.
 #pragma once
 
 #include "platform/core/component.h"
@@ -22,10 +24,16 @@ public:
     float volumeMusic = 0.5f;  // key "volume", 0..1
     float volumeSound = 0.8f;  // key "volumeSound", 0..1
     float Sensitivity = 0.5f;  // key "sensitivity", slider value; the look factor is this * 12
+    float brightness = 1.0f;   // key "brightness", multiplies the lit picture, 0.5..1.5
+    bool invertLook = false;   // key "invertLook": moving up looks down
+    float fieldOfView = 60.0f; // key "fieldOfView", the player camera's vertical angle, degrees, 50..90
 
-    // Reads the three settings, each keeping its current value when its key is absent.
+    static constexpr float kLookFactorPerSensitivity = 12.0f;
+
+    // Reads the settings, each keeping its current value when its key is absent
+    // (or holds a value out of its range).
     void Load();
-    // Writes all three keys every time; does not force the store to disk.
+    // Writes every key every time; does not force the store to disk.
     void Save();
 
     void awake() override;

@@ -68,14 +68,20 @@ TEST_F(MenuTest, EachModeKeepsOneFlagGrowsItsButtonAndShowsItsDescription) {
     }
 }
 
-TEST_F(MenuTest, StartButtonIsHiddenUntilAModeIsChosen) {
+TEST_F(MenuTest, TheMenuOpensWithNormalChosenAndTheStartButtonShown) {
     startMenu();
-    world().runFrames(2);
     EXPECT_FALSE(at("MainMenuCanvas/ButtonGo").activeSelf());
+    ProjectSettings::Instance->Hard = true;  // left over from the last game of the run
+    world().frame();
+    EXPECT_TRUE(at("MainMenuCanvas/ButtonGo").activeSelf());
+    EXPECT_TRUE(ProjectSettings::Instance->Normal);
+    EXPECT_FALSE(ProjectSettings::Instance->Hard);
+    EXPECT_TRUE(at("MainMenuCanvas/Descriptions/NormalText").activeSelf());
 }
 
 TEST_F(MenuTest, ScenLoadKillsEveryTweenAtOnceAndLoadsAtTheEndOfTheFrame) {
     startMenu();
+    world().frame();
     menu().SelectHardGame();
     ASSERT_GT(tweens(world()).activeCount(), 0u);
     int loads = world().sceneLoadCount();
@@ -95,9 +101,11 @@ TEST_F(MenuTest, MusicFadeInClimbsInTenthsToTheSettingFromTwoSecondsOn) {
         std::vector<std::pair<int, float>> steps;  // frame at 60 fps, volume
     };
     const std::vector<Case> cases{
-        {0.55f, {{120, 0.1f}, {150, 0.2f}, {180, 0.3f}, {210, 0.4f}, {240, 0.5f}, {270, 0.6f}}},
-        {0.3f, {{120, 0.1f}, {150, 0.2f}, {180, 0.3f}}},
-        {0.0f, {}},  // never touched
+        // The settings show the stored volume as the menu opens (frame 1);
+        // the fade starts over from nothing at 2 s.
+        {0.55f, {{1, 0.55f}, {120, 0.1f}, {150, 0.2f}, {180, 0.3f}, {210, 0.4f}, {240, 0.5f}, {270, 0.6f}}},
+        {0.3f, {{1, 0.3f}, {120, 0.1f}, {150, 0.2f}, {180, 0.3f}}},
+        {0.0f, {{1, 0.0f}}},  // the fade never touches it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);

@@ -116,8 +116,11 @@ TEST_F(StateTest, ReloadingTheFirstSceneKeepsTheRegisteredSettingsObject) {
     ASSERT_TRUE(g->loadScene(0));
     w.frame();
     EXPECT_EQ(ProjectSettings::Instance.get(), first);
-    EXPECT_TRUE(first->Hard);
+    // The object carries the run's flags over; the menu, opening again,
+    // chooses Normal on it.
     EXPECT_TRUE(first->BootScreen);
+    EXPECT_TRUE(first->Normal);
+    EXPECT_FALSE(first->Hard);
     int copies = 0;
     w.forEachEntity([&](Entity& e) {
         if (e.getComponent<ProjectSettings>()) ++copies;

@@ -92,7 +92,7 @@ TEST_F(LanguageTest, EachSwitchRelabelsSetsOneFlagSavesAtOnceAndMovesTheCheckMar
             EXPECT_EQ(text("MainMenuCanvas/ButtonGo/Label"), c.play);
             EXPECT_EQ(text("MainMenuCanvas/Gore/BloodOff/Label"), c.bloodNo);
             EXPECT_EQ(text("MainMenuCanvas/LanguagePanel/Heading"), c.heading);
-            EXPECT_EQ(text("MainMenuCanvas/PendingScreenLabels/MainMenu"), c.mainMenu);
+            EXPECT_EQ(text("MainMenuCanvas/Settings/Panel/Frame/Bar/Back/Label"), c.mainMenu);
             // Descriptions: bullet lines in every language but English.
             std::string hard = text("MainMenuCanvas/Descriptions/HardText");
             EXPECT_EQ(hard.rfind("- ", 0) == 0, c.flag != 0) << hard;

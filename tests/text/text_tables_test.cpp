@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,10 +28,11 @@ size_t breaks(const std::string& s) {
     return n;
 }
 
-void collectLevelKeys(const nlohmann::json& o, std::vector<std::string>& keys) {
+// table file -> the keys the LevelTexts of a level or prefab show from it.
+void collectLevelKeys(const nlohmann::json& o, std::map<std::string, std::set<std::string>>& keys) {
     for (auto& c : o.value("components", nlohmann::json::array()))
         if (c.value("type", "") == "LevelTexts")
-            for (auto& k : c["keys"]) keys.push_back(k.get<std::string>());
+            for (auto& k : c["keys"]) keys[c.value("table", "assets/text/school.json")].insert(k.get<std::string>());
     for (auto& ch : o.value("children", nlohmann::json::array())) collectLevelKeys(ch, keys);
 }
 
@@ -79,18 +81,28 @@ TEST(TextTables, TheMenuDescriptionsAreBulletLinesInEveryLanguageButEnglish) {
     EXPECT_EQ(descriptions, 4u);
 }
 
-TEST(TextTables, TheSchoolTableHoldsExactlyTheKeysTheLevelShows) {
+// The school and the settings screen: each table a level's LevelTexts read
+// holds exactly the keys the levels show from it.
+TEST(TextTables, EveryLevelTableHoldsExactlyTheKeysTheLevelsShow) {
     setTextAssetRoot(root());
-    std::ifstream in(root() / "levels/school.json");
-    nlohmann::json level = nlohmann::json::parse(in);
-    std::vector<std::string> used;
-    for (auto& o : level["objects"]) collectLevelKeys(o, used);
-    ASSERT_FALSE(used.empty());
-    std::vector<std::string> errors;
-    auto table = loadTextTable("assets/text/school.json", errors);
-    std::set<std::string> usedSet(used.begin(), used.end());
-    for (auto& k : usedSet) EXPECT_TRUE(table->has(k)) << "the level shows \"" << k << "\", the table lacks it";
-    for (auto& [k, lines] : table->rows()) EXPECT_TRUE(usedSet.count(k)) << "stray key \"" << k << "\"";
+    std::map<std::string, std::set<std::string>> used;
+    std::vector<fs::path> files{root() / "levels/school.json", root() / "levels/menu.json"};
+    for (auto& entry : fs::directory_iterator(root() / "levels/prefabs")) files.push_back(entry.path());
+    for (auto& f : files) {
+        std::ifstream in(f);
+        nlohmann::json doc = nlohmann::json::parse(in);
+        if (doc.contains("object")) collectLevelKeys(doc["object"], used);
+        for (auto& o : doc.value("objects", nlohmann::json::array())) collectLevelKeys(o, used);
+    }
+    ASSERT_TRUE(used.count("assets/text/school.json"));
+    ASSERT_TRUE(used.count("assets/text/settings.json"));
+    for (auto& [file, keys] : used) {
+        SCOPED_TRACE(file);
+        std::vector<std::string> errors;
+        auto table = loadTextTable(file, errors);
+        for (auto& k : keys) EXPECT_TRUE(table->has(k)) << "a level shows \"" << k << "\", the table lacks it";
+        for (auto& [k, lines] : table->rows()) EXPECT_TRUE(keys.count(k)) << "stray key \"" << k << "\"";
+    }
 }
 
 TEST(TextTables, FaultsNameTheFileAndTheKeyAndLeaveTheKeyOut) {

@@ -64,6 +64,7 @@ from school import (  # noqa: E402
     puzzles,
     pursuers,
     services,
+    settings_screen,
     sounds,
     spray,
     texts,
@@ -98,6 +99,7 @@ MODULES = [
     tour,
     services,
     controls,
+    settings_screen,
     texts,
     item_models,   # after every module that adds items
 ]

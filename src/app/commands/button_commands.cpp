@@ -30,15 +30,18 @@ void registerButtonCommands() {
         if (!l.args[0].empty() && l.args[0][0] == '@') path = l.args[0].substr(1);
         Entity* e = r.world().findPath(path);
         UiButton* button = e ? e->getComponent<UiButton>() : nullptr;
-        if (!button) {
+        UiToggle* toggle = e && !button ? e->getComponent<UiToggle>() : nullptr;
+        Component* pressed = button ? static_cast<Component*>(button) : toggle;
+        if (!pressed) {
             r.fail(l, "no button at '" + path + "'");
             return true;
         }
-        if (!e->activeInHierarchy() || !button->enabled()) {
+        if (!e->activeInHierarchy() || !pressed->enabled()) {
             r.fail(l, "the " + l.args[0] + " button '" + e->path() + "' is hidden");
             return true;
         }
-        button->Click();
+        if (button) button->Click();
+        else toggle->onPointerClick(PointerEvent{});  // a check box flips as a click does
         return true;
     }, [](const ScenarioLine& l, std::string& e) {
         for (const auto& [word, p] : kButtons)

@@ -1,12 +1,13 @@
 #include "app/commands/commands.h"
 #include "app/scenario.h"
 #include "menus/scen_managers.h"
+#include "menus/setting_music.h"
 #include "state/project_settings.h"
 
 namespace ah {
 
 // `mode Easy|Normal|Hard|Ghost`: the menu's mode button when the menu is
-// loaded; elsewhere (a level started directly) the same flags on the
+// loaded (once it has opened); elsewhere (a level started directly) the same flags on the
 // settings object, so that the level's start applies the mode.
 void registerMenuCommands() {
     ScenarioRunner::addCommand(
@@ -16,6 +17,11 @@ void registerMenuCommands() {
                          r.fail(l, "mode takes Easy, Normal, Hard or Ghost");
                          return true;
                      }
+                     // A player sees the menu open (its settings choose Normal)
+                     // before pressing a mode: a menu loaded but not yet
+                     // started opens first.
+                     if (auto* opening = r.world().findComponent<SettingMusic>(); opening && !opening->opened())
+                         opening->open();
                      if (auto* menu = r.world().findComponent<ScenManagers>()) {
                          if (m == "Easy") menu->SelectEasyGame();
                          else if (m == "Normal") menu->SelectNormalGame();

@@ -18,8 +18,10 @@ void RenderSettingsState::setQualityLevel(int level) {
 
 void RenderSettingsState::resetScene() {
     int quality = m_quality;
+    float brightness = m_brightness;
     *this = RenderSettingsState{};
     m_quality = quality;
+    m_brightness = brightness;
 }
 
 void RenderSettings::describe(FieldVisitor& v) {

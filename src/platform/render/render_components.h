@@ -66,6 +66,10 @@ class RenderSettingsState {
 public:
     Color ambientLight{0.05f, 0.055f, 0.08f};  // linear, added to every lit surface
     bool cameraLight = true;                   // the small glow that follows the camera
+    // The player's brightness: multiplies the lit picture (not the UI), [0.25, 2].
+    // Kept over scene loads like the quality level.
+    void setBrightness(float b) { m_brightness = b < 0.25f ? 0.25f : b > 2.0f ? 2.0f : b; }
+    float brightness() const { return m_brightness; }
 
     bool fog() const { return m_fog.enabled; }
     void setFog(bool on) { m_fog.enabled = on; }
@@ -88,12 +92,13 @@ public:
     void setQualityLevel(int level);
     int qualityLevel() const { return m_quality; }
 
-    // Back to the scene defaults; the quality level stays.
+    // Back to the scene defaults; the quality level and the brightness stay.
     void resetScene();
 
 private:
     render::FogSettings m_fog;
     int m_quality = 3;
+    float m_brightness = 1.0f;
 };
 
 // Keeps what the renderer walks; created on first use, headless too.

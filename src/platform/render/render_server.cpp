@@ -220,6 +220,7 @@ struct RenderServer::Impl {
         GLint spotPos, spotDir, spotColor, spotParams;
         GLint fogMode, fogColor, fogParams;
         GLint joints;
+        GLint brightness;
     };
     // The lit program specialised for shadows off/on and each fog mode,
     // compiled on first use; index shadows * 4 + fog mode. The general
@@ -240,7 +241,7 @@ struct RenderServer::Impl {
             u("u_cameraPos"),   u("u_ambient"),      u("u_dirToLight"),    u("u_dirColor"),      u("u_shadowOn"),
             u("u_shadowTexel"), u("u_pointCount"),   u("u_pointPosRange"), u("u_pointColor"),    u("u_spotPos"),
             u("u_spotDir"),     u("u_spotColor"),    u("u_spotParams"),    u("u_fogMode"),       u("u_fogColor"),
-            u("u_fogParams"),   u("u_joints")};
+            u("u_fogParams"),   u("u_joints"),       u("u_brightness")};
         glUseProgram(program);
         glUniform1i(L.albedo, 0);
         glUniform1i(L.shadowMap, 1);
@@ -1116,6 +1117,7 @@ void RenderServer::renderFrame(const Camera* camera) {
             glUniform1i(L.fogMode, fogMode);
             glUniform3f(L.fogColor, fog.color.r, fog.color.g, fog.color.b);
             glUniform3f(L.fogParams, fog.start, fog.end, std::max(fog.density, 0.0f));
+            glUniform1f(L.brightness, std::clamp(m_env.brightness, 0.0f, 4.0f));
         };
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, s.shadowTex);

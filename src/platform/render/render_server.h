@@ -68,6 +68,7 @@ struct Environment {
     DirectionalLight moon;
     CameraLight cameraLight;
     FogSettings fog;
+    float brightness = 1.0f;  // multiplies the lit colour before display encoding (the player's setting)
 };
 
 struct PointLight {

@@ -36,6 +36,7 @@ void RenderSystem::syncEnvironment(RenderScene& scene) {
     env.ambient = s.ambientLight;
     env.fog = s.fogSettings();
     env.cameraLight.enabled = s.cameraLight;
+    env.brightness = s.brightness();
     if (m_server->qualityLevel() != s.qualityLevel()) m_server->setQualityLevel(s.qualityLevel());
 }
 

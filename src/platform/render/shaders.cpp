@@ -103,6 +103,7 @@ uniform vec3 u_spotParams;       // range, cos(outer half angle), cos(inner half
 uniform int u_fogMode;           // 0 off, 1 linear, 2 exp, 3 exp2
 uniform vec3 u_fogColor;         // linear
 uniform vec3 u_fogParams;        // start, end, density
+uniform float u_brightness;      // the player's brightness, 1 = as lit
 
 float rangeFalloff(float dist, float range) {
     float x = clamp(dist / range, 0.0, 1.0);
@@ -187,7 +188,7 @@ void main() {
 #endif
     color = mix(u_fogColor, color, clamp(f, 0.0, 1.0));
 #endif
-    o_color = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), alpha);
+    o_color = vec4(pow(clamp(color * u_brightness, 0.0, 1.0), vec3(1.0 / 2.2)), alpha);
 }
 )";
 

@@ -24,6 +24,7 @@ authored disabled; the puzzle that opens a locker enables it.
 
 from __future__ import annotations
 
+from . import settings_screen
 from .lib import box, collider, group, light, obj, renderer, trim
 
 DOOR_WIDTH = 2.2       # opening of a single door
@@ -184,6 +185,8 @@ PREFABS = {
     "lamp": _lamp,
     "blackboard": _blackboard,
     "picture": _picture,
+    # The menu's settings screen (placed by hand in levels/menu.json).
+    "settings_menu": lambda: settings_screen.menu_prefab(),
 }
 
 

@@ -39,6 +39,9 @@ TEXTS = {
     "HUD/Keypads/Door/KeyX/Label": ("keypad.close", True),
     "HUD/ChainHints/Bicycle": ("hint.bicycle", False),
     "Ending/Screen/Text": ("ending.text", False),
+    "Settings/Start/Picture/Title": ("start.title", False),
+    "Settings/Start/Picture/Story": ("start.story", False),
+    "Settings/Start/Skip/Label": ("start.play", True),
 }
 
 

@@ -9,17 +9,12 @@
       Picture             mainImage: the stage's picture (sprites hint_0 .. hint_14)
       Text1 .. Text14     the paragraphs of stages 0 .. 13, inactive until shown
       Close               button: the close button (SkipStartText)
-    Options               the in-level settings panel's labels (inactive; its
-                          sliders and the way to open it are the settings
-                          screens' work)
     Bubbles/Bubble1 .. 5  the dialogue bubbles (NewHintSysteam), inactive at scale 0,
                           each with Line1 and Line2; 2 .. 5 have a Close button
                           (CloseTwo .. CloseFive); Bubble3/Spray is the blinking _hit
     Tips/Tip1, Tip2       the two tip lines, at scale 0: OneTimeTips (on this canvas)
                           grows and shrinks them on its schedule; the HUD's
                           StartCalls starts it when the HUD comes up with play
-    Start                 StartCalls: the greeting when play begins (the start
-                          screen takes this over once it is in the level)
   HUD/HintButton          HintReward: opens the hint for the current stage
 
 Pictures live in assets/sprites/ (drawn by assets/sprites/generate.py).
@@ -27,6 +22,7 @@ Pictures live in assets/sprites/ (drawn by assets/sprites/generate.py).
 
 from __future__ import annotations
 
+from . import settings_screen
 from .lib import must_find, obj
 
 STAGES = 15
@@ -108,29 +104,16 @@ def _panel():
     ])
 
 
-# The in-level settings panel's labels, English as authored.
-OPTION_LABELS = [("Title", "_options", "OPTIONS", 72), ("Music", "_music", "Music", 48),
-                 ("Sound", "_sound", "Sound", 48), ("Sensitivity", "_sensitivity", "Sensitivity", 48),
-                 ("MainMenu", "_mainMenu", "Main Menu", 48), ("Play", "_play", "Play", 48)]
-
-
-def _options():
-    children = []
-    for i, (name, _, content, size) in enumerate(OPTION_LABELS):
-        children.append(obj(name, components=[
-            rect([0.5, 0.5], [0.5, 0.5], [0, 330 - i * 130], [900, 110]),
-            text(content, size, best_fit=True, min_size=20),
-        ]))
-    return obj("Options", active=False, components=[
-        rect([0.5, 0.5], [0.5, 0.5], [0, 0], [1000, 900]),
-        {"type": "UiImage", "shape": 1, "color": [0.05, 0.05, 0.07, 0.92]},
-    ], children=children)
+# The in-level settings panel's labels HintSystem writes (the panel is
+# settings_screen's): slot -> the panel's label.
+OPTION_LABELS = [("_options", "Title"), ("_music", "Music"), ("_sound", "Sound"), ("_sensitivity", "Sensitivity"),
+                 ("_mainMenu", "MainMenu"), ("_play", "Play")]
 
 
 def _hint_system():
     fields = {"type": "HintSystem", "_load": "@SaveManager"}
-    for name, slot, _, _ in OPTION_LABELS:
-        fields[slot] = f"@{HINTS}/Options/{name}#UiText"
+    for slot, name in OPTION_LABELS:
+        fields[slot] = f"@{settings_screen.label_path(settings_screen.LEVEL_ROOT, name)}#UiText"
     for i in range(PARAGRAPHS):
         fields[f"_text{i + 1}"] = f"@{HINTS}/Panel/Text{i + 1}#UiText"
     fields.update({
@@ -263,7 +246,5 @@ def build(level):
         obj("Bubbles", components=[full()], children=[_bubble(i) for i in range(5)]),
         _tips(),
         _panel(),
-        _options(),
-        obj("Start", components=[{"type": "StartCalls", "onStart": [f"@{HINTS}#NewHintSysteam.OpenFirst"]}]),
     ]))
     _hint_button(level)
