@@ -421,6 +421,10 @@ void ScenarioRunner::fail(const ScenarioLine& line, const std::string& message) 
           << "]\n";
 }
 
+void ScenarioRunner::note(const ScenarioLine& line, const std::string& message) {
+    m_out << (line.file.empty() ? m_file : line.file) << ":" << line.number << ": " << message << std::endl;
+}
+
 void ScenarioRunner::frame() { world().frame(); }
 
 bool ScenarioRunner::parseValue(const std::string& t, Json& out, std::string& error) {

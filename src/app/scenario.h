@@ -94,6 +94,8 @@ public:
     World& world() { return game().world(); }
     void fail(const ScenarioLine& line, const std::string& message);
     void pass() { ++m_passed; }
+    // Prints "FILE:LINE: message" for a line that reports rather than checks.
+    void note(const ScenarioLine& line, const std::string& message);
     // Turns a value token into JSON: numbers (finite), true/false, "text",
     // (x, y, z), none, @refs (kept as text).
     static bool parseValue(const std::string& token, Json& out, std::string& error);

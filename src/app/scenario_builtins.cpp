@@ -204,8 +204,7 @@ struct ScenarioBuiltins {
         // `world-hash`: prints the simulation's fingerprint here (app/world_hash.h),
         // for comparing two runs of one scenario line by line.
         ScenarioRunner::addCommand("world-hash", {0, 0, false, [](ScenarioRunner& r, const Line& l) {
-                                                     r.m_out << (l.file.empty() ? r.m_file : l.file) << ":" << l.number
-                                                             << ": " << worldHashLine(r.world()) << "\n";
+                                                     r.note(l, worldHashLine(r.world()));
                                                      return true;
                                                  }});
     }

@@ -10,6 +10,7 @@ void registerGameScenarioCommands() {
     registerButtonCommands();
     registerMenuCommands();
     registerAdCommands();
+    registerRandomPlayerCommands();
 }
 
 }  // namespace ah

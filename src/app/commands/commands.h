@@ -6,5 +6,6 @@ void registerGameScenarioCommands();
 void registerInputCommands();   // axis, key, touch, look-at, teleport, go-to
 void registerButtonCommands();  // press
 void registerMenuCommands();    // mode
-void registerAdCommands();      // ads, expect-service, analytics-dependencies, background
+void registerAdCommands();
+void registerRandomPlayerCommands();  // random-play      // ads, expect-service, analytics-dependencies, background
 }  // namespace ah

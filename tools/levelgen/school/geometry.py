@@ -237,7 +237,11 @@ def yard():
             lo, hi = span(p - 0.06, p + 0.06, G, G + h + 0.1, 0.06)
             fence.append(trim(f"{name}Post{k:02d}", lo, hi, fence_colour, specular=0.4, shininess=40))
     kids.append(group("Fence", fence))
-    kids.append(pf.place("gate", "Gate", [GATE_X, G, z1]))
+    # Locked for good: its leaves carve the mesh as a locked door's do, so the
+    # teacher's door opener passes it by (an open gate would let the player
+    # walk off the end of the ground).
+    kids.append(pf.place("gate", "Gate", [GATE_X, G, z1], overrides={
+        "HingeLeft#NavMeshObstacle.enabled": True, "HingeRight#NavMeshObstacle.enabled": True}))
 
     # Mailbox on a post inside the gate; its door is what the player looks at.
     kids.append(group("Mailbox", [
