@@ -512,7 +512,9 @@ def _ending(level):
         obj("DoorCam", [80.0, G + 1.6, -12.0], rotation=[3, 180, 0], active=False,
             components=[{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.05, "farClipPlane": 400}]),
     ]
-    teacher = obj("CutTeacher", [80.0, G, -21.0], rotation=[0, 0, 0], active=False, components=[
+    # Well inside the hall: her attack lunges forward, and the slammed doors must
+    # shut her in, not stand behind her.
+    teacher = obj("CutTeacher", [80.0, G, -23.5], rotation=[0, 0, 0], active=False, components=[
         {"type": "Animator", "controllerFile": "assets/animations/teacher.json"},
         {"type": "ModelRenderer", "model": "assets/models/teacher.gltf"},
     ])
@@ -555,6 +557,13 @@ def _ending(level):
         "monsterAnim": "@Ending/CutTeacher#Animator",
         "text": "@Ending/Screen/Text",
         "jouystik": "@HUD/Joystick" if find(level, "HUD/Joystick") else None,
+    }, {
+        # The hint canvas (bubbles, tips, the panel) is no part of the cut-scene,
+        # and the friend rides off through the gate, which swings open for it.
+        "type": "StartCalls", "onStart": [
+            {"call": "@Hints.SetActive", "args": [False]},
+            {"call": "@Yard/Gate/HingeLeft#Animator.SetBool", "args": ["Opened", True]},
+            {"call": "@Yard/Gate/HingeRight#Animator.SetBool", "args": ["Opened", True]}],
     }]
     for k in [k for k, v in ending["components"][0].items() if v is None]:
         del ending["components"][0][k]
