@@ -159,7 +159,14 @@ TEST_F(ModelTest, LevelCheckNamesTheObjectOfAMissingOrBrokenModelOrNode) {
     fs::path dir = fs::temp_directory_path() / ("ah_model_level_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     fs::path level = dir / "level.json";
+    // A prefab's socket naming a node its model lacks is reported at the
+    // instance's own path.
+    fs::create_directories(dir / "prefabs");
+    std::ofstream(dir / "prefabs" / "cabinet.json") << R"({"object": {"name": "Cabinet",
+      "components": [{"type": "ModelRenderer", "model": ")" + kBar + R"("}],
+      "children": [{"name": "Lid", "components": [{"type": "ModelSocket", "node": "Root/Lid"}]}]}})";
     std::ofstream(level) << R"({"objects": [
+      {"prefab": "prefabs/cabinet.json", "name": "CabinetA"},
       {"name": "Good", "components": [{"type": "ModelRenderer", "model": ")" + kBar + R"("}],
        "children": [{"name": "Hand", "components": [{"type": "ModelSocket", "node": "Root/Tip"}]}]},
       {"name": "Missing", "components": [{"type": "ModelRenderer", "model": "assets/models/none.gltf"}]},
@@ -187,6 +194,7 @@ TEST_F(ModelTest, LevelCheckNamesTheObjectOfAMissingOrBrokenModelOrNode) {
         {"Missing", "assets/models/none.gltf: no such model file"},
         {"Broken", "broken.gltf: mesh 'Column' primitive 0 POSITION: accessor 0 reads past the end"},
         {"Door/Hinge", "model '" + kBar + "' has no node 'Root/Hinge'"},
+        {"CabinetA/Lid", "model '" + kBar + "' has no node 'Root/Lid'"},
         {"Posed", "track target 'Root/Elbow' is neither a child of this object nor a node of its model"},
     };
     for (const Case& c : cases) {

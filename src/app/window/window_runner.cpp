@@ -392,8 +392,10 @@ void registerWindowScenarioCommands() {
         }
         double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::sort(ms.begin(), ms.end());
-        std::printf("frame-rate: %.1f fps over %d frames (median frame %.2f ms, slowest %.2f ms)\n", n / total, n,
-                    ms[ms.size() / 2], ms.back());
+        const render::FrameStats& st = r.world().system<RenderSystem>()->stats();
+        std::printf("frame-rate: %.1f fps over %d frames (median frame %.2f ms, slowest %.2f ms; last frame %d draws, "
+                    "%d triangles, %d merged static batches)\n",
+                    n / total, n, ms[ms.size() / 2], ms.back(), st.drawCalls, st.triangles, st.staticBatches);
         r.pass();
         return true;
     }});

@@ -215,8 +215,6 @@ void ModelRenderer::syncRender(render::RenderServer& server, RenderSharedResourc
                 d.material = prim.material;
                 d.skinned = n.skin >= 0 && prim.mesh.skinned();
                 d.instance = server.createInstance(gpu->meshes[size_t(n.mesh)][pi], mid, Mat4{});
-                // Furniture that never moves merges with its like (one draw for a room's chairs).
-                if (!d.skinned && entity().isStatic()) server.setInstanceStatic(d.instance, true);
                 m_draws.push_back(d);
                 m_materials.push_back(mid);
             }
@@ -251,6 +249,14 @@ void ModelRenderer::syncRender(render::RenderServer& server, RenderSharedResourc
             m_jointScratch[j] = toMesh * m_nodeMatrices[size_t(skin.joints[j])] * skin.inverseBind[j];
         server.setInstanceJoints(d.instance, m_jointScratch);
     }
+    // Furniture that never moves merges with its like (one draw for a room's
+    // chairs); marked once it stands in place, as a static instance that moves
+    // leaves its batch for good.
+    if (!m_staticMarked && entity().isStatic()) {
+        m_staticMarked = true;
+        for (Draw& d : m_draws)
+            if (!d.skinned) server.setInstanceStatic(d.instance, true);
+    }
 }
 
 void ModelRenderer::releaseRender(render::RenderServer& server) {
@@ -258,6 +264,7 @@ void ModelRenderer::releaseRender(render::RenderServer& server) {
     for (render::MaterialId m : m_materials) server.destroyMaterial(m);
     m_draws.clear();
     m_materials.clear();
+    m_staticMarked = false;
     m_gpu.reset();
     m_visible = false;
 }

@@ -103,6 +103,7 @@ private:
     std::vector<render::MaterialId> m_materials;
     std::vector<Mat4> m_jointScratch;
     bool m_visible = false;
+    bool m_staticMarked = false;  // its rigid instances handed to the static batches
     bool m_glow = false;
     Color m_glowColor{1, 1, 1, 1};
     bool m_glowDirty = false;  // the server's materials lag the glow

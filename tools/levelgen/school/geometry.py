@@ -562,33 +562,25 @@ def _classroom(name, rect, y):
     return out + tables
 
 
-TABLE_TOP = [1.0, 0.85, 0.68, 1]
-TABLE_PANEL = [0.28, 0.3, 0.33, 1]
-CHAIR = [0.18, 0.32, 0.55, 1]
-
-
 def _table(name, x, y, seats, face):
     """A long pupils' table along Z at x with a seat at each z in seats: the
-    top (its solid reaches the floor, for the player and the nav bake), a
-    metal front panel, and a chair with a back behind each seat."""
+    top's solid (it reaches the floor, for the player and the nav bake), and
+    at each seat a desk and a chair (models shared by every classroom, so
+    they batch); a chair's collider is its seat's box."""
     half = 1.2 / 2 * 1.0
     za, zb = min(seats) - half, max(seats) + half
-    xa, xb = x - 0.35, x + 0.35
-    front = xb if face > 0 else xa
-    kids = [
-        obj("Top", [x, y + 0.75, (za + zb) / 2], static=True, components=[
-            collider([0.7, 0.75, zb - za], center=[0, -0.345, 0]),
-            renderer([0.7, 0.06, zb - za], "wood", TABLE_TOP, [1, max(1, round((zb - za) / 1.2))])]),
-        trim("Panel", [front - 0.02 - 0.02 * face, y + 0.2, za + 0.05], [front + 0.02 - 0.02 * face, y + 0.7, zb - 0.05],
-             TABLE_PANEL, specular=0.4, shininess=40),
-    ]
+    kids = [obj("Top", [x, y + 0.75, (za + zb) / 2], static=True, components=[
+        collider([0.7, 0.75, zb - za], center=[0, -0.345, 0])])]
+    desk_yaw = 0 if face > 0 else 180
+    chair_yaw = 90 if face > 0 else 270
     for k, z in enumerate(seats):
         cx = x - face * 0.65
-        back_x = x - face * 0.88
-        kids.append(box(f"Chair{k}", [cx - 0.22, y, z - 0.24], [cx + 0.22, y + 0.45, z + 0.24], "white", CHAIR,
-                        specular=0.3))
-        kids.append(trim(f"ChairBack{k}", [back_x - 0.025, y + 0.45, z - 0.24], [back_x + 0.025, y + 1.0, z + 0.24],
-                         CHAIR, specular=0.3))
+        kids.append(obj(f"Desk{k}", [x, y, z], rotation=[0, desk_yaw, 0], static=True, components=[
+            {"type": "ModelRenderer", "model": "assets/models/furniture/desk.gltf"}]))
+        kids.append(obj(f"Chair{k}", [cx, y + 0.225, z], static=True, components=[
+            collider([0.44, 0.45, 0.48])], children=[
+            obj("Model", [0, -0.225, 0], rotation=[0, chair_yaw, 0], static=True, components=[
+                {"type": "ModelRenderer", "model": "assets/models/furniture/chair.gltf"}])]))
     return group(name, kids)
 
 

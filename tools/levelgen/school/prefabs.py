@@ -42,24 +42,47 @@ def _leaf(width, height, layer, tag, colour, texture="wood", knob_x=None):
     """The swinging leaf; knob_x (from the leaf's middle) puts a handle on both faces."""
     kids = []
     if knob_x is not None:
-        kids.append(obj("Handle", [knob_x, -height / 2 + 1.05, 0], components=[
-            renderer([0.14, 0.04, LEAF_THICKNESS + 0.1], "white", BRASS, specular=0.8, shininess=90, shadows=False)]))
-    return obj("Leaf", [width / 2, height / 2, 0], layer=layer, tag=tag, children=kids or None,
+        # The lever points to the hinge: a right-hung leaf's handle is turned round.
+        kids.append(drawn_by(obj("Handle", [knob_x, -height / 2 + 1.05, 0], rotation=[0, 180, 0] if knob_x < 0 else None,
+                                 components=[renderer([0.14, 0.04, LEAF_THICKNESS + 0.1], "white", BRASS)]),
+                             "door_handle", shadows=False))
+    leaf = obj("Leaf", [width / 2, height / 2, 0], layer=layer, tag=tag, children=kids or None,
                components=[collider([width, height, LEAF_THICKNESS]),
                            renderer([width, height, LEAF_THICKNESS], texture, colour, [1, 2])])
+    if texture == "wood":
+        drawn_by(leaf, "door_leaf" if width > 1.8 else "door_leaf_half")
+    return leaf
+
+
+FRAMES = {(DOOR_WIDTH, 0.34): "door_frame", (DOUBLE_WIDTH, 0.34): "door_frame_double",
+          (DOUBLE_WIDTH, 0.52): "door_frame_main"}
 
 
 def _frame(width, height, depth, colour=FRAME_PAINT):
     """A painted frame round a doorway of the given opening: two jambs just
     outside the opening and a head over it, deeper than the wall so they
-    cover its cut edges. Drawn only (the wall is the solid)."""
-    jamb, head = 0.09, 0.12
-    w2, d2 = width / 2, depth / 2
-    return [
-        trim("FrameLeft", [-w2 - jamb, 0, -d2], [-w2 + 0.01, height + head, d2], colour),
-        trim("FrameRight", [w2 - 0.01, 0, -d2], [w2 + jamb, height + head, d2], colour),
-        trim("FrameHead", [-w2, height - 0.04, -d2], [w2, height + head, d2], colour),
-    ]
+    cover its cut edges, with a moulding on both faces. Drawn only (the wall
+    is the solid)."""
+    assert (width, depth) in FRAMES and height == DOOR_HEIGHT, (width, height, depth)
+    return [obj("Frame", static=True, components=[
+        {"type": "ModelRenderer", "model": f"{FURNITURE}/{FRAMES[(width, depth)]}.gltf", "castShadows": False}])]
+
+
+FURNITURE = "assets/models/furniture"   # made by assets/models/generate_furniture.py
+
+
+def drawn_by(o, model, shadows=None):
+    """o with its drawn box replaced by a model of assets/models/furniture/
+    (colliders and everything else kept)."""
+    comps = []
+    for c in o.get("components", []):
+        if c["type"] == "MeshRenderer":
+            c = {"type": "ModelRenderer", "model": f"{FURNITURE}/{model}.gltf"}
+            if shadows is not None:
+                c["castShadows"] = shadows
+        comps.append(c)
+    o["components"] = comps
+    return o
 
 
 HINGE_LEFT = "assets/animations/hinge_left.json"
@@ -107,12 +130,11 @@ def _double(layer, tag, width=DOUBLE_WIDTH, height=DOOR_HEIGHT, colour=WOOD_DOOR
 
 def _locker():
     # A tall metal cabinet with a door leaf that can swing ("Hinge/Leaf").
-    body = box("Body", [-0.45, 0, -0.25], [0.45, 2.0, 0.25], "white", METAL, specular=0.55, shininess=48)
-    # The door's vents, number plate and handle are painted on (textures/locker.png).
-    leaf = obj("Leaf", [0.42, 0.99, 0], components=[
-        collider([0.84, 1.96, 0.04]),
-        renderer([0.84, 1.96, 0.04], "textures/locker.png", [0.62, 0.7, 0.82, 1], [1, 1], specular=0.6,
-                 shininess=56)])
+    # An open-fronted cabinet (a bulb or a card can wait on its floor), its door
+    # painted with vents and a number plate (textures/locker.png) and a handle.
+    body = drawn_by(box("Body", [-0.45, 0, -0.25], [0.45, 2.0, 0.25], "white", METAL), "locker_body")
+    leaf = drawn_by(obj("Leaf", [0.42, 0.99, 0], components=[
+        collider([0.84, 1.96, 0.04]), renderer([0.84, 1.96, 0.04], "white")]), "locker_door")
     hinge = obj("Hinge", [-0.43, 0, 0.27], children=[leaf],
                 components=[hinge_animator("assets/animations/locker_hinge.json", enabled=False)])
     return group("Locker", [body, hinge])
