@@ -1,6 +1,7 @@
 #include "text/register_text.h"
 
 #include "platform/core/component_registry.h"
+#include "text/captions.h"
 #include "text/hint_system.h"
 #include "text/language_selection.h"
 #include "text/level_texts.h"
@@ -17,6 +18,7 @@ void registerTextComponents(ComponentRegistry& r) {
     r.add<LevelTexts>("LevelTexts");
     r.add<OneTimeTips>("OneTimeTips");
     r.add<LivesDisplay>("LivesDisplay");
+    r.add<Captions>("Captions");
 }
 
 }  // namespace ah

@@ -45,6 +45,7 @@ sys.path.insert(0, HERE)
 from school import (  # noqa: E402
     anchors,
     cages,
+    captions,
     chain,
     controls,
     cues,
@@ -100,6 +101,7 @@ MODULES = [
     services,
     controls,
     settings_screen,
+    captions,
     texts,
     item_models,   # after every module that adds items
 ]
