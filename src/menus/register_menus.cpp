@@ -1,6 +1,7 @@
 #include "menus/register_menus.h"
 
 #include "menus/boot_screen.h"
+#include "menus/controls_panel.h"
 #include "menus/pause_button.h"
 #include "menus/scen_managers.h"
 #include "menus/setting_graphics.h"
@@ -42,6 +43,7 @@ void registerMenuComponents(ComponentRegistry& r) {
     r.add<SettingMainMusic>("SettingMainMusic");
     r.add<SettingGraphics>("SettingGraphics");
     r.add<SettingsScreen>("SettingsScreen");
+    r.add<ControlsPanel>("ControlsPanel");
     addLevelSectionHandler("links", applyLinksSection);
 }
 

@@ -48,6 +48,7 @@ from school import (  # noqa: E402
     captions,
     chain,
     controls,
+    controls_panel,
     cues,
     doors,
     enemies,
@@ -102,6 +103,7 @@ MODULES = [
     controls,
     settings_screen,
     captions,
+    controls_panel,
     texts,
     item_models,   # after every module that adds items
 ]
