@@ -2,6 +2,7 @@
 
 #include "platform/core/component_registry.h"
 #include "text/captions.h"
+#include "text/captions_toggle.h"
 #include "text/hint_system.h"
 #include "text/language_selection.h"
 #include "text/level_texts.h"
@@ -19,6 +20,7 @@ void registerTextComponents(ComponentRegistry& r) {
     r.add<OneTimeTips>("OneTimeTips");
     r.add<LivesDisplay>("LivesDisplay");
     r.add<Captions>("Captions");
+    r.add<CaptionsToggle>("CaptionsToggle");
 }
 
 }  // namespace ah

@@ -1,8 +1,11 @@
 """Controls panel: the desktop's actions and their keys, rebound by a click.
 
-  Controls                canvas (sortOrder 8, above the hints and the
-                          settings); ControlsPanel, and a LevelTexts writing the
-                          labels from assets/text/controls.json
+  Controls                canvas (sortOrder 45, above the settings screen that
+                          opens it); ControlsPanel, and a LevelTexts writing the
+                          labels from assets/text/controls.json. The menu has
+                          the same panel as MainMenuCanvas/Controls (the prefab
+                          levels/prefabs/controls_menu.json, placed by hand
+                          after the settings screen)
     Panel                 inactive while closed (ControlsPanel.Open shows it)
       Dark                full-screen shade; takes every pointer while open
       Frame/Title         heading
@@ -12,12 +15,14 @@
       Frame/Bar/Reset, Back
 
 Two columns of six rows. The settings screen opens it with its "Controls"
-button; by itself, call @Controls#ControlsPanel.Open.
+button; by itself, call @Controls#ControlsPanel.Open (in the menu
+@MainMenuCanvas/Controls#ControlsPanel.Open).
 """
 
 from __future__ import annotations
 
 from .lib import obj
+from .settings_screen import _relative
 
 ACTIONS = ["Use", "PickUp", "Drop", "Interact", "Hide", "Climb",
            "Spray", "Run", "Crouch", "Hint", "CloseBubble", "Pause"]
@@ -26,6 +31,7 @@ ENGLISH = {"Use": "Use", "PickUp": "Pick up", "Drop": "Drop", "Interact": "Open 
            "CloseBubble": "Close a message", "Pause": "Pause"}
 TABLE = "assets/text/controls.json"
 ROOT = "Controls"
+MENU_ROOT = "MainMenuCanvas/Controls"
 
 FRAME = [1400, 820]
 COLUMN_X = [-340, 340]
@@ -59,19 +65,20 @@ def _button(name, position, size, calls, label):
         text(label, 36)])])
 
 
-def _row(i, action):
+def _row(root, i, action):
     col, line = divmod(i, 6)
     x, y = COLUMN_X[col], ROW_TOP - line * ROW_STEP
     return obj(action, components=[rect([x, y], [LABEL_W + KEY_W + PAD_W + 40, 76])], children=[
         _label("Label", ENGLISH[action], [-(KEY_W + PAD_W + 40) / 2 - 10, 0], [LABEL_W, 70], 36, alignment=3),
         _button("Key", [LABEL_W / 2 - PAD_W / 2 + 10, 0], [KEY_W, 64],
-                [{"call": f"@{ROOT}#ControlsPanel.Rebind", "args": [i]}], ""),
+                [{"call": f"@{root}#ControlsPanel.Rebind", "args": [i]}], ""),
         _label("Pad", "", [(LABEL_W + KEY_W) / 2 + 30, 0], [PAD_W, 64], 30, color=[0.7, 0.7, 0.76, 1]),
     ])
 
 
-def build(level):
-    rows = [_row(i, a) for i, a in enumerate(ACTIONS)]
+def _panel(root):
+    """The root object's components (without a canvas) and its Panel."""
+    rows = [_row(root, i, a) for i, a in enumerate(ACTIONS)]
     frame = obj("Frame", components=[
         rect([0, 0], FRAME),
         {"type": "UiImage", "shape": 1, "cornerRadius": 28, "color": [0.07, 0.07, 0.09, 0.96]},
@@ -81,8 +88,8 @@ def build(level):
                                                 text("Press a key (Esc cancels)", 32, color=[1, 0.85, 0.45, 1])]),
         obj("Rows", components=[rect([0, 0], [0, 0])], children=rows),
         obj("Bar", components=[rect([0, -FRAME[1] / 2 + 70], [0, 0])], children=[
-            _button("Reset", [-180, 0], [320, 84], [f"@{ROOT}#ControlsPanel.ResetDefaults"], "Reset"),
-            _button("Back", [180, 0], [320, 84], [f"@{ROOT}#ControlsPanel.Close"], "Back"),
+            _button("Reset", [-180, 0], [320, 84], [f"@{root}#ControlsPanel.ResetDefaults"], "Reset"),
+            _button("Back", [180, 0], [320, 84], [f"@{root}#ControlsPanel.Close"], "Back"),
         ]),
     ])
     panel = obj("Panel", active=False, components=[
@@ -93,15 +100,29 @@ def build(level):
             {"type": "UiImage", "color": [0.0, 0.0, 0.0, 0.6], "raycastTarget": True}]),
         frame,
     ])
-    base = f"@{ROOT}/Panel/Frame"
+    base = f"@{root}/Panel/Frame"
     texts = [f"{base}/Title#UiText", f"{base}/Prompt#UiText", f"{base}/Bar/Reset/Label#UiText",
              f"{base}/Bar/Back/Label#UiText"] + [f"{base}/Rows/{a}/Label#UiText" for a in ACTIONS]
     keys = ["title", "prompt", "reset", "back"] + ACTIONS
-    level["objects"].append(obj(ROOT, components=[
-        {"type": "Canvas", "referenceResolution": [1920, 1080], "scaleMode": 1, "matchWidthOrHeight": 0.5,
-         "sortOrder": 8},
-        {"type": "ControlsPanel", "panel": f"@{ROOT}/Panel", "actions": ACTIONS,
+    comps = [
+        {"type": "ControlsPanel", "panel": f"@{root}/Panel", "actions": ACTIONS,
          "keys": [f"{base}/Rows/{a}/Key/Text#UiText" for a in ACTIONS],
          "pads": [f"{base}/Rows/{a}/Pad#UiText" for a in ACTIONS], "prompt": f"{base}/Prompt"},
         {"type": "LevelTexts", "_saveManager": "@SaveManager", "table": TABLE, "texts": texts, "keys": keys},
-    ], children=[panel]))
+    ]
+    return comps, panel
+
+
+def menu_prefab():
+    comps, panel = _panel("__ROOT__")
+    root = obj("Controls", components=[
+        {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}] + comps,
+        children=[panel])
+    return _relative(root, "__ROOT__")
+
+
+def build(level):
+    comps, panel = _panel(ROOT)
+    level["objects"].append(obj(ROOT, components=[
+        {"type": "Canvas", "referenceResolution": [1920, 1080], "scaleMode": 1, "matchWidthOrHeight": 0.5,
+         "sortOrder": 45}] + comps, children=[panel]))

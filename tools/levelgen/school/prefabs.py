@@ -24,7 +24,7 @@ authored disabled; the puzzle that opens a locker enables it.
 
 from __future__ import annotations
 
-from . import settings_screen
+from . import controls_panel, settings_screen
 from .lib import box, collider, group, light, obj, renderer, trim
 
 DOOR_WIDTH = 2.2       # opening of a single door
@@ -209,6 +209,8 @@ PREFABS = {
     "picture": _picture,
     # The menu's settings screen (placed by hand in levels/menu.json).
     "settings_menu": lambda: settings_screen.menu_prefab(),
+    # The menu's Controls panel, opened from its settings screen (placed by hand too).
+    "controls_menu": lambda: controls_panel.menu_prefab(),
 }
 
 

@@ -41,9 +41,11 @@ MENU, LEVEL = "menu", "level"
 # Where the component operations live, per copy ({root} is the screen's root path).
 OWNERS = {
     MENU: {"music": "@{root}#SettingMusic", "screen": "@{root}#SettingsScreen",
-           "graphics": "@{root}#SettingGraphics"},
+           "graphics": "@{root}#SettingGraphics", "captions": "@{root}#CaptionsToggle",
+           "controls": "@MainMenuCanvas/Controls#ControlsPanel"},
     LEVEL: {"music": "@Settings#SettingMainMusic", "screen": "@{root}#SettingsScreen",
-            "graphics": "@{root}#SettingGraphics"},
+            "graphics": "@{root}#SettingGraphics", "captions": "@{root}#CaptionsToggle",
+            "controls": "@Controls#ControlsPanel"},
 }
 
 # (name, kind, options). Calls are "owner.Operation" with owner a key of OWNERS.
@@ -59,30 +61,35 @@ ROWS = [
     ("InvertLook", "toggle", {"calls": ["screen.ToggleInvertLook"]}),
     ("Graphics", "choice", {"choices": [("Low", "graphics.Low"), ("Medium", "graphics.Medium"),
                                         ("High", "graphics.High")]}),
+    # Stored by the captions (src/text/captions.*); CaptionsToggle shows it.
+    ("Captions", "toggle", {"calls": ["captions.Changed"]}),
 ]
 
 # The bottom bar: (name, calls) per copy, left to right.
 BUTTONS = {
-    MENU: [("Back", ["screen.Close"])],
-    LEVEL: [("MainMenu", ["screen.MainMenu"]), ("Play", ["screen.Close"])],
+    MENU: [("Controls", ["controls.Open"]), ("Back", ["screen.Close"])],
+    LEVEL: [("MainMenu", ["screen.MainMenu"]), ("Controls", ["controls.Open"]), ("Play", ["screen.Close"])],
 }
 
 # Labels written from assets/text/settings.json by the screen's LevelTexts:
 # path under the panel -> key, per copy. The others have an owner of their own.
 SETTINGS_KEYS = {
     MENU: {"Frame/Rows/Brightness/Label": "brightness", "Frame/Rows/FieldOfView/Label": "fieldOfView",
-           "Frame/Rows/InvertLook/Label": "invertLook"},
+           "Frame/Rows/InvertLook/Label": "invertLook", "Frame/Rows/Captions/Label": "captions",
+           "Frame/Bar/Controls/Label": "controls"},
     LEVEL: {"Frame/Rows/Brightness/Label": "brightness", "Frame/Rows/FieldOfView/Label": "fieldOfView",
             "Frame/Rows/InvertLook/Label": "invertLook", "Frame/Rows/Graphics/Label": "graphics",
             "Frame/Rows/Graphics/Low/Label": "low", "Frame/Rows/Graphics/Medium/Label": "medium",
-            "Frame/Rows/Graphics/High/Label": "high"},
+            "Frame/Rows/Graphics/High/Label": "high", "Frame/Rows/Captions/Label": "captions",
+            "Frame/Bar/Controls/Label": "controls"},
 }
 
 # English as authored (the owners write the chosen language).
 ENGLISH = {"Title": {MENU: "SETTINGS", LEVEL: "OPTIONS"}, "Music": "Music", "Sound": "Sounds",
            "Sensitivity": "Sensitivity", "Brightness": "Brightness", "FieldOfView": "Field of view",
            "InvertLook": "Invert look", "Graphics": "Graphics settings", "Low": "Low", "Medium": "Medium",
-           "High": "High", "Back": "Main menu", "MainMenu": "Main Menu", "Play": "Play"}
+           "High": "High", "Back": "Main menu", "MainMenu": "Main Menu", "Play": "Play", "Captions": "Captions",
+           "Controls": "Controls"}
 
 # Layout, reference units (1920 x 1080).
 FRAME_SIZE = [1240, 1010]
@@ -229,7 +236,8 @@ def screen_components(scene, root):
         graphics[f"_chek{name}"] = f"@{g}/{name}/Chek"
     texts = {"type": "LevelTexts", "_saveManager": "@SaveManager", "table": "assets/text/settings.json",
              "texts": [f"@{root}/Panel/{p}#UiText" for p in keys], "keys": list(keys.values())}
-    return [screen, graphics, texts]
+    captions = {"type": "CaptionsToggle", "toggle": f"@{root}/Panel/Frame/Rows/Captions/Toggle#UiToggle"}
+    return [screen, graphics, texts, captions]
 
 
 def panel(scene, root):
