@@ -2,6 +2,7 @@
 #include "player/doors/grid.h"
 #include "player/doors/grid_trap_system.h"
 #include "player/doors/kovrik.h"
+#include "player/doors/leaf_obstacle.h"
 #include "player/doors/open_door_system.h"
 #include "player/register_player.h"
 
@@ -12,6 +13,7 @@ void registerDoorComponents(ComponentRegistry& r) {
     r.add<Kovrik>("Kovrik");
     r.add<Grid>("Grid");
     r.add<GridTrapSystem>("GridTrapSystem");
+    r.add<LeafObstacle>("LeafObstacle");
 }
 
 }  // namespace ah

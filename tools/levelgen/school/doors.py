@@ -17,8 +17,10 @@ Locked doors block the teacher's way with the navigation obstacle on their
 hinges (enabled by the door_locked kind, or here), until their puzzle frees
 it: the key-card door's swings open with its leaf, the library's is switched
 off, the gym's belongs to the hammer. The main door's obstacle sits on its
-lock (MainDoor/Lock), which the main door's puzzle deactivates. Plain doors
-have none: the teacher opens those as she meets them. The yard's mesh ends at
+lock (MainDoor/Lock), which the main door's puzzle deactivates. A plain
+door's obstacle carves only while it stands open (LeafObstacle), so the mesh
+goes round the open leaf; shut, it carves nothing: the teacher opens those as
+she meets them. The yard's mesh ends at
 the fence (geometry.yard), and the gate is locked.
 
 The grates (in the ventilation duct behind the boiler room's cover):

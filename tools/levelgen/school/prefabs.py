@@ -8,14 +8,16 @@ Doors: the leaf hangs from a "Hinge" child at the doorway's left edge, and
 the hinge carries the leaf's Animator (assets/animations/hinge_left.json, or
 hinge_right.json for a right leaf): the bool "Opened" swings it. The door
 handler finds that animator from the leaf it looks at (the leaf's parent).
-  door          plain door, leaf on layer 8 (the door handler opens it), tag "Door"
+  door          plain door, leaf on layer 8 (the door handler opens it), tag "Door";
+                its hinge's obstacle carves the mesh while it stands open (LeafObstacle)
   door_double   two leaves ("HingeLeft/Leaf", "HingeRight/Leaf"), layer 0, tag "Door"
   door_main     the main door: as door_double with a deeper frame
   gate          the yard gate: two low metal leaves, layer 0 (locked), tag "Door"
 A kind that differs from a prefab only in layers or tags is no file of its
 own but that prefab with instance overrides (KINDS); place() takes either:
-  door_locked   door with the leaf on layer 0 and its hinge's navigation obstacle on:
-                a puzzle moves it to layer 8 (and frees the obstacle) when it opens
+  door_locked   door with the leaf on layer 0 and its hinge's navigation obstacle on
+                (LeafObstacle off): a puzzle moves it to layer 8 (and frees the obstacle)
+                when it opens
   door_metal    door tagged "DoorMetal": the handler works it once, with the metal sound
   door_wood     door tagged "DoorWood": the wooden door's sound
 Lockers: "Hinge/Leaf" likewise, the hinge's Animator (locker_hinge.json)
@@ -108,8 +110,11 @@ def hinge_obstacle(width, height, right=False):
 def _door(layer, tag):
     w = DOOR_WIDTH - 0.1
     leaf = _leaf(w, DOOR_HEIGHT - 0.05, layer, tag, WOOD_DOOR, knob_x=w / 2 - 0.15)
+    # The open leaf carves the mesh (LeafObstacle); a locked door's obstacle is its lock instead.
     hinge = obj("Hinge", [-w / 2, 0, 0], children=[leaf],
-                components=[hinge_animator(HINGE_LEFT), hinge_obstacle(w, DOOR_HEIGHT)])
+                components=[hinge_animator(HINGE_LEFT), hinge_obstacle(w, DOOR_HEIGHT),
+                            {"type": "LeafObstacle", "_anim": "@./Hinge#Animator",
+                             "_obstacle": "@./Hinge#NavMeshObstacle"}])
     return group("Door", [hinge] + _frame(DOOR_WIDTH, DOOR_HEIGHT, 0.34))
 
 
@@ -216,7 +221,8 @@ PREFABS = {
 
 # kind -> (prefab, overrides every instance of the kind gets)
 KINDS = {
-    "door_locked": ("door", {"Hinge/Leaf.layer": 0, "Hinge#NavMeshObstacle.enabled": True}),
+    "door_locked": ("door", {"Hinge/Leaf.layer": 0, "Hinge#NavMeshObstacle.enabled": True,
+                             "Hinge#LeafObstacle.enabled": False}),
     "door_metal": ("door", {"Hinge/Leaf.tag": "DoorMetal"}),
     "door_wood": ("door", {"Hinge/Leaf.tag": "DoorWood"}),
 }
