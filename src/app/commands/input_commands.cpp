@@ -1,12 +1,15 @@
 // Scenario commands that drive the player as a person would: held axes and
 // keys, touches, turning to look at an object, teleporting, and walking to an
 // object along the navigation mesh; and a check of what the camera looks at.
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <sstream>
 
 #include "app/commands/commands.h"
 #include "app/scenario.h"
 #include "platform/anim/animator.h"
+#include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/nav/nav_components.h"
 #include "platform/physics/physics_components.h"
@@ -187,6 +190,208 @@ bool openDoorOnTheWay(ScenarioRunner& r, Movement& m, Entity& leaf, std::string&
     return true;
 }
 
+
+// How the walks answer the teacher when she chases (answer-teacher).
+enum class Answer { None, Spray, Hide };
+std::map<const ScenarioRunner*, Answer>& answers() {
+    static std::map<const ScenarioRunner*, Answer> m;
+    return m;
+}
+Answer answerOf(const ScenarioRunner& r) {
+    auto it = answers().find(&r);
+    return it == answers().end() ? Answer::None : it->second;
+}
+
+constexpr float kKeepAway = 40.0f;      // units: with the spray spent the walk comes no nearer to her
+constexpr double kMostHeld = 30.0;      // seconds a walk waits at most for the refill
+constexpr float kTooClose = 12.0f;      // units across the floor: she is upon the player
+constexpr float kCatchMargin = 9.0f;    // units: she catches about this far off (her reach and stopping distance)
+constexpr float kPlayerRun = 6.0f;      // units/s, the player's run
+constexpr double kHideApproach = 12.0;  // seconds to run into the spot's volume
+constexpr double kHiddenWait = 40.0;    // seconds at most for each phase of her search of the spot
+
+// Reads a member; empty when it is not there (no teacher in the scene).
+Json member(ScenarioRunner& r, const std::string& ref) {
+    Json v;
+    std::string err;
+    if (!r.readMember(ref, v, err)) return Json();
+    return v;
+}
+
+bool teacherAbout(ScenarioRunner& r) {
+    Json active = member(r, "@Teacher.activeInHierarchy");
+    return active.is_boolean() && active.get<bool>();
+}
+std::string teacherState(ScenarioRunner& r) {
+    Json s = member(r, "@Teacher#MonsterSystem.state");
+    return s.is_string() ? s.get<std::string>() : "";
+}
+// Her kill routine runs from the catch to the respawn.
+bool playerCaught(ScenarioRunner& r) {
+    Json killing = member(r, "@Teacher#MonsterSystem.cur");
+    return killing.is_boolean() && killing.get<bool>();
+}
+
+UiButton* shownButton(ScenarioRunner& r, const char* path) {
+    Entity* e = r.world().findPath(path);
+    UiButton* b = e ? e->getComponent<UiButton>() : nullptr;
+    return b && e->activeInHierarchy() && b->enabled() ? b : nullptr;
+}
+
+void steer(Movement& m, Vec3 from, Vec3 to) {
+    float parentYaw = 0;
+    if (Transform* p = m.transform().parent()) parentYaw = p->eulerAngles().y;
+    m.Look.x = std::atan2(to.x - from.x, to.z - from.z) * kRadToDeg - parentYaw;
+}
+
+void holdRun(ScriptedInput& in, bool on) {
+    if (auto key = keyFromName("LeftShift")) in.setKey(*key, on);
+}
+
+// The hiding spot the player can run into before she is within reach of it
+// (the spot's path from the player at a run against hers at her speed), and
+// the middle of its volume, where the player must stand to hide.
+Entity* reachableHidingSpot(ScenarioRunner& r, Vec3 from, Vec3& standAt) {
+    Entity* spots = r.world().findPath("Hiding");
+    Entity* teacher = r.world().findPath("Teacher");
+    if (!spots || !teacher) return nullptr;
+    Json speed = member(r, "@Teacher#NavMeshAgent.speed");
+    float herSpeed = speed.is_number() ? std::max(0.1f, speed.get<float>()) : 7.5f;
+    Vec3 her = teacher->transform().position();
+    NavSystem& nav = navigation(r.world());
+    Entity* best = nullptr;
+    float bestTime = 1e9f;
+    for (Entity* spot : spots->children()) {
+        Vec3 middle = spot->transform().position();
+        for (Collider* c : spot->getComponents<Collider>())
+            if (c->isTrigger) middle = spot->transform().transformPoint(c->center);
+        Vec3 onMesh;
+        if (!nav.samplePosition(middle, 2.0f, onMesh)) continue;
+        nav::NavPath ours = nav.calculatePath(from, onMesh);
+        if (ours.status != nav::PathStatus::Complete) continue;
+        nav::NavPath hers = nav.calculatePath(her, onMesh);
+        float herLength = hers.status == nav::PathStatus::Complete ? hers.length : 1e9f;
+        float ourTime = ours.length / kPlayerRun;
+        if (ourTime >= (herLength - kCatchMargin) / herSpeed || ourTime >= bestTime) continue;
+        best = spot;
+        bestTime = ourTime;
+        standAt = onMesh;
+    }
+    return best;
+}
+
+// Hides as a player would: runs into the spot's volume, presses the hide
+// button, stays while she comes to the spot and looks about, and comes out
+// once she walks off. False when the button does not come in time.
+bool hideFromTeacher(ScenarioRunner& r, ScriptedInput& in, Handle<Movement>& player, Entity& spot, Vec3 standAt) {
+    NavSystem& nav = navigation(r.world());
+    double dt = r.world().fixedFrameTime();
+    UiButton* hide = nullptr;
+    holdRun(in, true);
+    for (int i = 0; i < static_cast<int>(kHideApproach / dt) && player && !playerCaught(r) &&
+                    !(hide = shownButton(r, "HUD/HideButton"));
+         ++i) {
+        Vec3 from = player->transform().position();
+        nav::NavPath path = nav.calculatePath(from, standAt);
+        Vec3 next = standAt;
+        for (const Vec3& c : path.corners)
+            if (flatDistance(c, from) > kCornerReached) {
+                next = c;
+                break;
+            }
+        steer(*player, from, next);
+        in.setAxis("Vertical", 1);
+        in.setAxis("Horizontal", 0);
+        r.frame();
+    }
+    holdRun(in, false);
+    in.clearAxis("Vertical");
+    in.clearAxis("Horizontal");
+    if (!hide) return false;
+    hide->Click();
+    log::info("go-to: hid from the teacher in " + spot.path());
+    // She comes to the spot and looks about (or is already off), then walks away.
+    auto waitFor = [&](auto done) {
+        for (int i = 0; i < static_cast<int>(kHiddenWait / dt) && !done(teacherState(r)); ++i) r.frame();
+    };
+    waitFor([](const std::string& s) { return s == "idles" || s == "search" || s == "idle"; });
+    waitFor([](const std::string& s) { return s == "walk" || s == "idle"; });
+    for (int i = 0; i < static_cast<int>(2.0 / dt); ++i) r.frame();
+    if (UiButton* out = shownButton(r, "HUD/HideButton")) out->Click();
+    r.frame();
+    log::info("go-to: came out of " + spot.path());
+    return true;
+}
+
+// What a walk keeps between frames while answering her.
+struct Answering {
+    bool answered = false;  // this chase is answered (a frozen teacher still reads "chase")
+    bool running = false;   // running on, nothing else to hand
+};
+
+// Once a frame of a walk: a chasing teacher is sprayed (the refill first
+// when the spray is spent and can be re-armed) or, with no spray to hand or
+// when hiding is asked for, hidden from in a spot the player reaches before
+// her. With neither, the player runs on along the way and tries again each
+// frame (the refill may come).
+void answerTeacher(ScenarioRunner& r, ScriptedInput& in, Handle<Movement>& player, Answering& a) {
+    Answer how = answerOf(r);
+    if (how == Answer::None || !teacherAbout(r)) return;
+    // A spent spray is re-armed as soon as the refill shows.
+    if (how == Answer::Spray)
+        if (UiButton* refill = shownButton(r, "HUD/RefillButton")) refill->Click();
+    Json frozen = member(r, "@Teacher#MonsterSystem.waiting");
+    bool still = frozen.is_boolean() && frozen.get<bool>();
+    if (teacherState(r) != "chase") {
+        a.answered = false;
+        if (a.running) holdRun(in, false);
+        a.running = false;
+        // Close by (heard, or round the next corner), she would catch at
+        // first sight: with the spray armed the player does not wait for it.
+        Entity* t = r.world().findPath("Teacher");
+        Vec3 her = t ? t->transform().position() : Vec3{}, me = player->transform().position();
+        if (how == Answer::Spray && !still && t && flatDistance(her, me) < kTooClose &&
+            std::abs(her.y - me.y) < kGoToStorey)
+            if (UiButton* spray = shownButton(r, "HUD/SprayButton")) {
+                spray->Click();
+                log::info("go-to: sprayed the teacher coming close");
+            }
+        return;
+    }
+    if (a.answered || still) return;
+    if (how == Answer::Spray) {
+        if (UiButton* spray = shownButton(r, "HUD/SprayButton")) {
+            spray->Click();
+            a.answered = true;
+            log::info("go-to: sprayed the chasing teacher");
+            return;
+        }
+    }
+    Vec3 standAt;
+    if (Entity* spot = reachableHidingSpot(r, player->transform().position(), standAt)) {
+        if (hideFromTeacher(r, in, player, *spot, standAt)) {
+            a.answered = true;
+            a.running = false;
+            return;
+        }
+    }
+    if (!a.running) log::info("go-to: no spray and no hiding spot in reach; running on");
+    a.running = true;
+    holdRun(in, true);
+}
+
+// With the spray spent (it lies with her, or she is up before the refill),
+// the walk does not go nearer to her than kKeepAway: it waits there for the
+// refill, as a player who knows where she lies would.
+bool waitForRefill(ScenarioRunner& r, Vec3 from, Vec3 next) {
+    if (answerOf(r) != Answer::Spray || !teacherAbout(r) || teacherState(r) == "chase") return false;
+    if (shownButton(r, "HUD/SprayButton") || shownButton(r, "HUD/RefillButton")) return false;
+    Entity* t = r.world().findPath("Teacher");
+    if (!t) return false;
+    Vec3 her = t->transform().position();
+    return distance(from, her) < kKeepAway && distance(next, her) < distance(from, her);
+}
+
 bool goTo(ScenarioRunner& r, const ScenarioLine& l) {
     Entity* target = entityArg(r, l, l.args[0]);
     if (!target) return true;
@@ -221,12 +426,22 @@ bool goTo(ScenarioRunner& r, const ScenarioLine& l) {
     Vec3 lastCheck = player ? player->transform().position() : Vec3{};
     int sidestep = 0;
     float side = 1;
+    Answering answering;
+    double held = 0;
     for (int i = 0; i <= maxFrames; ++i) {
         if (!goal || !player) {
             why = goal ? "the player is gone" : "the object is gone";
             break;
         }
+        answerTeacher(r, *in, player, answering);
+        if (!goal || !player) continue;
         Vec3 from = player->transform().position();
+        if (playerCaught(r)) {
+            std::ostringstream s;
+            s << "the teacher caught the player at (" << from.x << ", " << from.y << ", " << from.z << ")";
+            why = s.str();
+            break;
+        }
         Vec3 to = goal->transform().position();
         if (flatDistance(from, to) <= kGoToReach && std::abs(from.y - to.y) < kGoToStorey) {
             reached = true;
@@ -271,11 +486,18 @@ bool goTo(ScenarioRunner& r, const ScenarioLine& l) {
             if (!goal || !player) continue;
             from = player->transform().position();
         }
+        if (waitForRefill(r, from, *next) && held < kMostHeld) {
+            if (held == 0) log::info("go-to: waits for the spray's refill, away from the teacher");
+            held += dt;
+            in->setAxis("Vertical", 0);
+            in->setAxis("Horizontal", 0);
+            r.frame();
+            --i;
+            continue;
+        }
         // Turn towards the next corner and push forward, as a player would
         // with the mouse and W.
-        float parentYaw = 0;
-        if (Transform* p = player->transform().parent()) parentYaw = p->eulerAngles().y;
-        player->Look.x = std::atan2(next->x - from.x, next->z - from.z) * kRadToDeg - parentYaw;
+        steer(*player, from, *next);
         if (i % kStuckFrames == 0) {
             if (i > 0 && sidestep == 0 && flatDistance(from, lastCheck) < kStuckDistance) {
                 sidestep = kSidestepFrames;
@@ -290,6 +512,7 @@ bool goTo(ScenarioRunner& r, const ScenarioLine& l) {
     }
     in->clearAxis("Vertical");
     in->clearAxis("Horizontal");
+    if (answering.running) holdRun(*in, false);
     if (reached) r.pass();
     else r.fail(l, "go-to " + l.args[0] + ": " + why);
     return true;
@@ -378,6 +601,16 @@ void registerInputCommands() {
                      }, checkTeleport});
 
     add("go-to", {1, 3, false, goTo, checkGoTo});
+
+    add("answer-teacher", {1, 1, false, [](ScenarioRunner& r, const ScenarioLine& l) {
+                               answers()[&r] = l.args[0] == "spray" ? Answer::Spray
+                                               : l.args[0] == "hide" ? Answer::Hide : Answer::None;
+                               return true;
+                           }, [](const ScenarioLine& l, std::string& e) {
+                               if (l.args[0] == "spray" || l.args[0] == "hide" || l.args[0] == "none") return true;
+                               e = "answer-teacher takes spray, hide or none";
+                               return false;
+                           }});
 
     add("expect-in-view", {1, 1, false, [](ScenarioRunner& r, const ScenarioLine& l) {
                                Entity* target = entityArg(r, l, l.args[0]);
