@@ -193,17 +193,25 @@ bool openDoorOnTheWay(ScenarioRunner& r, Movement& m, Entity& leaf, std::string&
 
 // How the walks answer the teacher when she chases (answer-teacher).
 enum class Answer { None, Spray, Hide };
-std::map<const ScenarioRunner*, Answer>& answers() {
-    static std::map<const ScenarioRunner*, Answer> m;
+struct AnswerState {
+    Answer how = Answer::None;
+    double sprayedAt = -1e9;  // game time of the walk's last spray
+};
+std::map<const ScenarioRunner*, AnswerState>& answers() {
+    static std::map<const ScenarioRunner*, AnswerState> m;
     return m;
 }
 Answer answerOf(const ScenarioRunner& r) {
     auto it = answers().find(&r);
-    return it == answers().end() ? Answer::None : it->second;
+    return it == answers().end() ? Answer::None : it->second.how;
 }
+void sprayed(ScenarioRunner& r) { answers()[&r].sprayedAt = r.world().time().frameTime; }
 
 constexpr float kKeepAway = 40.0f;      // units: with the spray spent the walk comes no nearer to her
-constexpr double kMostHeld = 30.0;      // seconds a walk waits at most for the refill
+constexpr double kMostHeld = 30.0;
+// Seconds after the spray in which she still lies long enough to be passed
+// (she is up 20.6 s after it, the refill comes at 25.6 s).
+constexpr double kPassWhileDown = 10.0;      // seconds a walk waits at most for the refill
 constexpr float kTooClose = 12.0f;      // units across the floor: she is upon the player
 constexpr float kCatchMargin = 9.0f;    // units: she catches about this far off (her reach and stopping distance)
 constexpr float kPlayerRun = 6.0f;      // units/s, the player's run
@@ -354,6 +362,7 @@ void answerTeacher(ScenarioRunner& r, ScriptedInput& in, Handle<Movement>& playe
             std::abs(her.y - me.y) < kGoToStorey)
             if (UiButton* spray = shownButton(r, "HUD/SprayButton")) {
                 spray->Click();
+                sprayed(r);
                 log::info("go-to: sprayed the teacher coming close");
             }
         return;
@@ -362,6 +371,7 @@ void answerTeacher(ScenarioRunner& r, ScriptedInput& in, Handle<Movement>& playe
     if (how == Answer::Spray) {
         if (UiButton* spray = shownButton(r, "HUD/SprayButton")) {
             spray->Click();
+            sprayed(r);
             a.answered = true;
             log::info("go-to: sprayed the chasing teacher");
             return;
@@ -386,6 +396,9 @@ void answerTeacher(ScenarioRunner& r, ScriptedInput& in, Handle<Movement>& playe
 bool waitForRefill(ScenarioRunner& r, Vec3 from, Vec3 next) {
     if (answerOf(r) != Answer::Spray || !teacherAbout(r) || teacherState(r) == "chase") return false;
     if (shownButton(r, "HUD/SprayButton") || shownButton(r, "HUD/RefillButton")) return false;
+    // Lying a while yet, she is passed; about to wake, she is kept away from.
+    auto it = answers().find(&r);
+    if (it != answers().end() && r.world().time().frameTime - it->second.sprayedAt < kPassWhileDown) return false;
     Entity* t = r.world().findPath("Teacher");
     if (!t) return false;
     Vec3 her = t->transform().position();
@@ -603,8 +616,8 @@ void registerInputCommands() {
     add("go-to", {1, 3, false, goTo, checkGoTo});
 
     add("answer-teacher", {1, 1, false, [](ScenarioRunner& r, const ScenarioLine& l) {
-                               answers()[&r] = l.args[0] == "spray" ? Answer::Spray
-                                               : l.args[0] == "hide" ? Answer::Hide : Answer::None;
+                               answers()[&r].how = l.args[0] == "spray" ? Answer::Spray
+                                                   : l.args[0] == "hide" ? Answer::Hide : Answer::None;
                                return true;
                            }, [](const ScenarioLine& l, std::string& e) {
                                if (l.args[0] == "spray" || l.args[0] == "hide" || l.args[0] == "none") return true;

@@ -4,9 +4,10 @@
 // meets them, and a carved doorway would read as locked to her).
 //
 // Every frame: _obstacle is enabled exactly while _anim's bool "Opened" is
-// set. The obstacle sits on the hinge and swings with the leaf; its own
-// carveOnlyStationary makes it carve where the leaf comes to rest. Puzzle
-// doors, whose obstacle is their lock, do not carry this component enabled.
+// set and its "Open" state has played to its end (the leaf at rest open);
+// it is off at once when the door is told to close. The obstacle sits on
+// the hinge, where the leaf is. Puzzle doors, whose obstacle is their lock,
+// do not carry this component enabled.
 #pragma once
 
 #include "platform/anim/animator.h"
