@@ -5,7 +5,8 @@
 #       same world hash every 300 frames and at the end
 #   determinism.sh dt BIN SCENARIO DIR FRAMETIME
 #       a run at another frame time passes and logs the same events with the
-#       same parameters, in the same order, as a run at 1/60 s
+#       same parameters, in the same order, as a run at 1/60 s (the sprays at
+#       the teacher aside: where a walk meets her depends on the frame time)
 set -u
 mode=$1 bin=$2 scn=$3 dir=$4
 name=$(basename "$scn" .scn)
@@ -44,7 +45,9 @@ twice)
 dt)
     run base
     run dt --dt "$5"
-    strip() { sed 's/,"time":[^,}]*//' "$1"; }
+    # The scripted walks steer once a frame, so where they meet the teacher
+    # (and spray her) moves with the frame time; the order of play does not.
+    strip() { sed 's/,"time":[^,}]*//' "$1" | grep -v '^{"event":"forced_grandmother"}$'; }
     strip "$dir/$name.base.events" > "$dir/$name.base.seq"
     strip "$dir/$name.dt.events" > "$dir/$name.dt.seq"
     if ! cmp -s "$dir/$name.base.seq" "$dir/$name.dt.seq"; then
