@@ -38,29 +38,24 @@ void LookAtQuest::update() {
 }
 
 void LookAtQuest::look() {
-    Entity* cam = PlayerCamera.get();
-    if (!cam) return;
-    RayHit rh;
-    if (!raycast(world(), cam->transform().position(), cam->transform().forward(), MaxDistance,
-                 static_cast<uint32_t>(pickableLayerMask), rh)) {
-        doorhit.reset();
+    switch (castLookRay(world(), PlayerCamera, MaxDistance, pickableLayerMask, targetTag(), doorhit)) {
+    case LookSeen::Nothing:
         ChekHint = false;
         chek = false;
         show(_buttonEnter, false);
-        return;
+        break;
+    case LookSeen::Target:
+        chek = true;
+        show(_buttonEnter, true);
+        ButtonStatus::buttonStatus = true;
+        ChekHint = true;
+        break;
+    case LookSeen::Other:
+        break;
     }
-    doorhit = rh.entity;
-    if (!rh.entity->compareTag(targetTag())) return;
-    chek = true;
-    show(_buttonEnter, true);
-    ButtonStatus::buttonStatus = true;
-    ChekHint = true;
 }
 
-bool LookAtQuest::lookingAtTarget() const {
-    const Entity* e = doorhit.get();
-    return e && e->compareTag(targetTag());
-}
+bool LookAtQuest::lookingAtTarget() const { return hitHasTag(doorhit, targetTag()); }
 
 void LookAtQuest::clearPress() {
     if (ButtonStatus* b = _buttonStatus.get()) b->chekQuest = false;

@@ -17,6 +17,7 @@
 
 #include "interfaces/button_status.h"
 #include "interfaces/hint_stages.h"
+#include "interfaces/look_ray.h"
 #include "interfaces/player_hand.h"
 #include "interfaces/quest_item.h"
 #include "platform/audio/audio_components.h"

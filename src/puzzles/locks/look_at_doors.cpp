@@ -39,21 +39,10 @@ void dropFromHand(const Handle<IPlayerHand>& h) {
 // --- the look ray -------------------------------------------------------------------
 
 LookAtDoor::Look LookAtDoor::look(const char* tag) {
-    RayHit rh;
-    Entity* cam = PlayerCamera.get();
-    if (!cam || !raycast(world(), cam->transform().position(), cam->transform().forward(), MaxDistance,
-                         static_cast<uint32_t>(pickableLayerMask), rh)) {
-        doorhit.reset();
-        return Look::Nothing;
-    }
-    doorhit = rh.entity;
-    return rh.entity->compareTag(tag) ? Look::Target : Look::Other;
+    return castLookRay(world(), PlayerCamera, MaxDistance, pickableLayerMask, tag, doorhit);
 }
 
-bool LookAtDoor::hitTarget(const char* tag) const {
-    const Entity* e = doorhit.get();
-    return e && e->compareTag(tag);
-}
+bool LookAtDoor::hitTarget(const char* tag) const { return hitHasTag(doorhit, tag); }
 
 void LookAtDoor::showButton(bool on) { setActive(_buttonEnter, on); }
 

@@ -25,6 +25,7 @@
 #include "interfaces/dialogue_hints.h"
 #include "interfaces/hint_stages.h"
 #include "interfaces/key_hiding_place.h"
+#include "interfaces/look_ray.h"
 #include "interfaces/player_hand.h"
 #include "interfaces/quest_item.h"
 #include "interfaces/quest_step.h"
@@ -52,7 +53,7 @@ public:
     bool chek = false;
 
 protected:
-    enum class Look { Nothing, Target, Other };
+    using Look = LookSeen;
     // Casts the ray into doorhit; `tag` is the target's.
     Look look(const char* tag);
     // doorhit is this frame's hit of an object tagged `tag`.
