@@ -24,6 +24,7 @@ using ah::test::windowEvent;
 namespace {
 
 const fs::path kRoom = fs::path(AH_SOURCE_DIR) / "tests/window/fixtures/room.json";
+const fs::path kSettingsRoom = fs::path(AH_SOURCE_DIR) / "tests/window/fixtures/settings_room.json";
 const fs::path kTeacherRoom = fs::path(AH_SOURCE_DIR) / "tests/window/fixtures/teacher_room.json";
 
 class ShellTest : public ah::test::SdlTest {
@@ -120,14 +121,14 @@ TEST_F(ShellTest, ThePauseScreenTakesAClickAtItsButton) {
     startGame();
     ASSERT_TRUE(game->loadLevelFile(kRoom));
     shell->openPauseMenu();
-    // Resume sits just above the centre of a 1280x720 window (1920x1080
-    // reference, scaled by 2/3): window y 360 - 20 * 2/3.
+    // Resume sits above the centre of a 1280x720 window (1920x1080
+    // reference, scaled by 2/3): window y 360 - 80 * 2/3.
     auto click = [&](Uint32 type) {
         SDL_Event b{};
         b.type = type;
         b.button.button = SDL_BUTTON_LEFT;
         b.button.x = 640;
-        b.button.y = 347;
+        b.button.y = 307;
         send(b);
         shell->pauseScreen().frame(1.0 / 60);
     };
@@ -135,6 +136,51 @@ TEST_F(ShellTest, ThePauseScreenTakesAClickAtItsButton) {
     click(SDL_MOUSEBUTTONUP);
     EXPECT_FALSE(shell->pauseMenuOpen());
     EXPECT_FALSE(game->world().paused());
+}
+
+TEST_F(ShellTest, ThePauseScreensSettingsShowTheLevelsPanelWhileTheGameIsHeld) {
+    startGame();
+    ASSERT_TRUE(game->loadLevelFile(kSettingsRoom));
+    World& w = game->world();
+    Entity& panel = *w.findPath("Settings/Panel");
+    auto frames = w.time().frameCount;
+
+    shell->openPauseMenu();
+    shell->pauseScreen().settingsButton().Click();
+    EXPECT_TRUE(shell->levelSettingsOpen());
+    EXPECT_FALSE(shell->pauseMenuOpen());
+    EXPECT_TRUE(w.paused());
+    EXPECT_TRUE(panel.activeSelf());
+    shell->holdForSettings(1.0 / 60);
+    EXPECT_TRUE(w.paused()) << "the game stays held while the panel is up";
+    EXPECT_EQ(w.time().frameCount, frames);
+
+    // Escape goes back to the pause screen.
+    send(keyEvent(SDL_SCANCODE_ESCAPE, true));
+    send(keyEvent(SDL_SCANCODE_ESCAPE, false));
+    EXPECT_TRUE(shell->pauseMenuOpen());
+    EXPECT_FALSE(shell->levelSettingsOpen());
+    EXPECT_FALSE(panel.activeSelf());
+    EXPECT_TRUE(w.paused());
+
+    // The panel's Play, clicked through the world's own interface, resumes.
+    shell->pauseScreen().settingsButton().Click();
+    ASSERT_TRUE(panel.activeSelf());
+    auto click = [&](Uint32 type) {
+        SDL_Event b{};
+        b.type = type;
+        b.button.button = SDL_BUTTON_LEFT;
+        b.button.x = 640;
+        b.button.y = 360;
+        send(b);
+        shell->holdForSettings(1.0 / 60);
+    };
+    click(SDL_MOUSEBUTTONDOWN);
+    click(SDL_MOUSEBUTTONUP);
+    EXPECT_FALSE(panel.activeSelf());
+    EXPECT_FALSE(shell->levelSettingsOpen());
+    EXPECT_FALSE(w.paused());
+    EXPECT_EQ(w.time().frameCount, frames);
 }
 
 TEST_F(ShellTest, ThePauseScreenShowsWhileTheWorldStandsStill) {
@@ -149,10 +195,10 @@ TEST_F(ShellTest, ThePauseScreenShowsWhileTheWorldStandsStill) {
         const uint8_t* p = &img.pixels[(size_t(yFromTop) * size_t(img.width) + size_t(x)) * 4];
         return int(p[0]) + int(p[1]) + int(p[2]);
     };
-    int buttonBefore = frameAt(640, 347);
+    int buttonBefore = frameAt(640, 307);
     shell->openPauseMenu();
     shell->pauseScreen().frame(1.0 / 60);
-    int button = frameAt(640, 347), dim = frameAt(40, 40);
+    int button = frameAt(640, 307), dim = frameAt(40, 40);
     if (const char* keep = std::getenv("AH_PAUSE_SHOT")) {
         rs->requestScreenshot(keep);
         rs->renderNow();

@@ -54,13 +54,17 @@ PauseScreen::PauseScreen() : m_world(std::make_unique<World>()) {
     Entity& dim = element(w, "Dim", root, {0, 0}, {1, 1}, {}, {});
     dim.addComponent<UiImage>().color = {0, 0, 0, 0.6f};
 
-    Entity& title = element(w, "Title", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 220}, {900, 160});
-    m_titleText = &label(w, title, "Paused", 96);
+    Entity& title = element(w, "Title", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 270}, {900, 160});
+    m_titleText = &label(w, title, "PAUSED", 96);
 
-    m_resume = &button(w, root, "Resume", "Resume", 20, m_resumeText);
-    m_mainMenu = &button(w, root, "MainMenu", "Main menu", -130, m_mainMenuText);
+    m_resume = &button(w, root, "Resume", "Resume", 80, m_resumeText);
+    m_settings = &button(w, root, "Settings", "Settings", -70, m_settingsText);
+    m_mainMenu = &button(w, root, "MainMenu", "Main menu", -220, m_mainMenuText);
     m_resume->addListener([this] {
         if (onResume) onResume();
+    });
+    m_settings->addListener([this] {
+        if (onSettings) onSettings();
     });
     m_mainMenu->addListener([this] {
         if (onMainMenu) onMainMenu();
@@ -75,7 +79,10 @@ void PauseScreen::setLanguage(int language) {
     auto table = loadTextTable("assets/text/pause.json", errors);
     for (auto& e : errors) log::error(e);
     const std::pair<const char*, UiText*> slots[] = {
-        {"pause.title", m_titleText}, {"pause.resume", m_resumeText}, {"pause.mainMenu", m_mainMenuText}};
+        {"pause.title", m_titleText},
+        {"pause.resume", m_resumeText},
+        {"pause.settings", m_settingsText},
+        {"pause.mainMenu", m_mainMenuText}};
     for (auto [key, text] : slots) {
         if (const std::string* line = table->line(key, static_cast<size_t>(language))) text->setText(*line);
         else log::error("assets/text/pause.json has no key \"", key, "\"");

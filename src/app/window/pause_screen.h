@@ -1,6 +1,7 @@
-// The pause screen of the window shell: "Paused", Resume and Main menu over
-// a dimmed frame, in the save record's language (its lines are the table
-// assets/text/pause.json).
+// The pause screen of the window shell: "Paused", Resume, Settings and Main
+// menu over a dimmed frame, in the save record's language (its lines are the
+// table assets/text/pause.json). Settings opens the level's own settings
+// panel, which the shell shows while the game stays held.
 //
 // The game's world stands still while it shows (no frames run there), so the
 // screen lives in a small world of its own: a canvas with real UI buttons,
@@ -30,9 +31,10 @@ public:
 
     // What the buttons do; the shell points them at the game.
     std::function<void()> onResume;
+    std::function<void()> onSettings;
     std::function<void()> onMainMenu;
 
-    // Writes the three labels in `language` (the record's flag order); a
+    // Writes the four labels in `language` (the record's flag order); a
     // negative one (no flag set) keeps the English.
     void setLanguage(int language);
 
@@ -46,14 +48,17 @@ public:
 
     World& world() { return *m_world; }
     UiButton& resumeButton() { return *m_resume; }
+    UiButton& settingsButton() { return *m_settings; }
     UiButton& mainMenuButton() { return *m_mainMenu; }
 
 private:
     std::unique_ptr<World> m_world;
     UiButton* m_resume = nullptr;
+    UiButton* m_settings = nullptr;
     UiButton* m_mainMenu = nullptr;
     UiText* m_titleText = nullptr;
     UiText* m_resumeText = nullptr;
+    UiText* m_settingsText = nullptr;
     UiText* m_mainMenuText = nullptr;
 };
 

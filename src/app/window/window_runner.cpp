@@ -9,6 +9,7 @@
 #include "app/scenario.h"
 #include "app/window/sdl_input_backend.h"
 #include "interfaces/action_bindings.h"
+#include "menus/settings_screen.h"
 #include "platform/audio/audio_components.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -66,6 +67,7 @@ std::unique_ptr<WindowShell> WindowShell::open(const WindowOptions& options) {
 WindowShell::WindowShell(const WindowOptions& options, std::unique_ptr<render::Window> window)
     : m_options(options), m_window(std::move(window)), m_debugShown(options.debugOverlay) {
     m_pause.onResume = [this] { closePauseMenu(); };
+    m_pause.onSettings = [this] { openLevelSettings(); };
     m_pause.onMainMenu = [this] {
         closePauseMenu();
         if (m_game && returnToMenu) returnToMenu(*m_game);
@@ -122,6 +124,7 @@ void WindowShell::worldGone() {
     m_input = nullptr;
     m_ui.reset();
     m_pauseMenu = false;
+    m_settingsHold = false;
     m_backgrounded = false;
 }
 
@@ -149,7 +152,7 @@ void WindowShell::drawOverlay(render::RenderServer& server) {
 void WindowShell::refreshPause() {
     if (!m_game) return;
     World& w = m_game->world();
-    bool want = m_backgrounded || m_pauseMenu;
+    bool want = m_backgrounded || m_pauseMenu || m_settingsHold;
     if (w.paused() == want) return;
     w.setPaused(want);
     audio(w).setApplicationPaused(want);
@@ -186,6 +189,36 @@ void WindowShell::closePauseMenu() {
     m_pause.pointer({}, false);
     refreshPause();
     if (m_input) m_input->reapplyCursor();
+}
+
+void WindowShell::openLevelSettings() {
+    if (!m_game) return;
+    SettingsScreen* screen = m_game->world().findComponent<SettingsScreen>();
+    if (!screen) {
+        log::warn("window: this scene has no settings panel");
+        return;
+    }
+    m_settingsHold = true;
+    m_pauseMenu = false;
+    m_pause.pointer({}, false);
+    refreshPause();
+    screen->Open();
+    if (m_input) m_input->freeCursor();
+}
+
+void WindowShell::holdForSettings(double dt) {
+    World& w = m_game->world();
+    int scene = w.currentSceneIndex();
+    int loads = w.sceneLoadCount();
+    w.interfaceFrame(dt);
+    SettingsScreen* shown = SettingsScreen::Shown.get();
+    if (w.sceneLoadCount() != loads || w.currentSceneIndex() != scene || !shown || !shown->isOpen()) {
+        // Play (or Main Menu, which has loaded the first scene): the game goes on.
+        m_settingsHold = false;
+        refreshPause();
+        if (m_input) m_input->reapplyCursor();
+    }
+    if (m_render) m_render->renderNow();
 }
 
 void WindowShell::handleEvent(const SDL_Event& e) {
@@ -249,6 +282,13 @@ void WindowShell::handleEvent(const SDL_Event& e) {
                    (k && *k == boundKey(m_game->world(), Action::Pause));
     }
     if (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_START) pauseKey = true;
+    if (pauseKey && m_settingsHold) {
+        // Back from the settings to the pause screen.
+        if (SettingsScreen* shown = SettingsScreen::Shown.get()) shown->Close();
+        m_settingsHold = false;
+        openPauseMenu();
+        return;
+    }
     if (pauseKey) {
         if (m_pauseMenu) closePauseMenu();
         else if (pauseAllowed()) openPauseMenu();
@@ -311,7 +351,9 @@ uint64_t WindowShell::run() {
         pumpEvents();
         if (m_closeRequested || !m_game) break;
         if (w.paused()) {
-            if (m_pauseMenu) {
+            if (m_settingsHold) {
+                holdForSettings(dt);
+            } else if (m_pauseMenu) {
                 renderPaused(dt);
             } else {
                 // In the background: nothing moves, so redraw rarely.
@@ -323,6 +365,12 @@ uint64_t WindowShell::run() {
             uint64_t asked = w.pauseScreenRequests();
             w.frame(dt);
             if (w.pauseScreenRequests() != asked && pauseAllowed()) openPauseMenu();
+            // A settings panel opened in play holds the game as the pause screen's does.
+            if (SettingsScreen* shown = SettingsScreen::Shown.get(); shown && shown->isOpen() && pauseAllowed() &&
+                                                                   !m_settingsHold) {
+                m_settingsHold = true;
+                refreshPause();
+            }
             ++frames;
             simulated += dt;
         }

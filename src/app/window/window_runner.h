@@ -72,6 +72,14 @@ public:
     void openPauseMenu();
     void closePauseMenu();
     bool pauseMenuOpen() const { return m_pauseMenu; }
+    // The pause screen's Settings: the level's own settings panel over the
+    // held game (the world runs only its interface meanwhile). Its Play
+    // resumes the game, Escape goes back to the pause screen, its Main Menu
+    // leaves for the first scene.
+    void openLevelSettings();
+    bool levelSettingsOpen() const { return m_settingsHold; }
+    // One pass of the run loop while the settings panel holds the game.
+    void holdForSettings(double dt);
     // Escape and the controller's Start open the pause screen only in a level,
     // not in the menu (scene 0).
     bool pauseAllowed() const;
@@ -113,6 +121,7 @@ private:
     bool m_backgrounded = false;
     bool m_minimised = false;
     bool m_pauseMenu = false;
+    bool m_settingsHold = false;
     bool m_closeRequested = false;
     bool m_pauseMouseDown = false;
 };

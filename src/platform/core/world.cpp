@@ -503,6 +503,12 @@ void World::runSeconds(double seconds) {
     runFrames(frames);
 }
 
+void World::interfaceFrame(double dt) {
+    forEachSystem([&](EngineSystem& s) { s.input(static_cast<float>(dt)); });
+    forEachSystem([&](EngineSystem& s) { s.uiEvents(); });
+    endOfFrame();
+}
+
 void World::setPaused(bool paused) {
     if (m_paused == paused) return;
     m_paused = paused;

@@ -187,6 +187,11 @@ public:
     // do not advance simulated time and run nothing.
     void setPaused(bool paused);
     bool paused() const { return m_paused; }
+    // While paused, a frame of the world's own interface only (a settings
+    // panel shown over the held game): input and UI events, then the end of
+    // the frame (destruction, a requested scene load). No time passes; no
+    // component callback, routine, tween or physics step runs.
+    void interfaceFrame(double dt);
 
     // --- systems ----------------------------------------------------------
     template <class T, class... Args>

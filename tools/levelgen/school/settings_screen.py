@@ -246,7 +246,7 @@ def panel(scene, root):
     rows = rows_of(scene)
     return obj("Panel", active=False, components=[rect([0, 0], [1, 1], [0, 0], [0, 0])], children=[
                    obj("Dark", components=[rect([0, 0], [1, 1], [0, 0], [0, 0]),
-                                           {"type": "UiImage", "color": [0, 0, 0, 0.7], "raycastTarget": True}]),
+                                           {"type": "UiImage", "color": [0, 0, 0, 0.82], "raycastTarget": True}]),
                    obj("Frame", components=[centre([0, 0], FRAME_SIZE),
                                             {"type": "UiImage", "shape": 1, "cornerRadius": 28, "color": PANEL}],
                        children=[
@@ -313,10 +313,10 @@ LEVEL_ROOT = "Settings"
 # The start screen (SettingMainMusic): a dark backdrop, the picture with the
 # lines of the record's language (LevelTexts, assets/text/school.json) and the
 # skip button, all faded in when the level starts.
-START_LINES = [("Title", "start.title", "THE SCHOOL AT NIGHT", 70, [0, 250], [1100, 110]),
+START_LINES = [("Title", "start.title", "THE SCHOOL AT NIGHT", 70, [0, 190], [1100, 110]),
                ("Story", "start.story",
                 "Your friend's diary is locked in the school safe.\nGet in, find it and bring it to the bicycle "
-                "in the yard.\nThe teacher is still inside. Don't let her catch you!", 42, [0, 30], [1100, 320])]
+                "in the yard.\nThe teacher is still inside. Don't let her catch you!", 42, [0, -50], [1100, 300])]
 
 
 def _start_screen():
@@ -328,11 +328,11 @@ def _start_screen():
         # Pointers pass through the shade and the picture: only the button takes them.
         obj("Dark", components=[rect([0, 0], [1, 1], [0, 0], [0, 0]),
                                 {"type": "UiImage", "color": [0, 0, 0, 0], "raycastTarget": False}]),
-        obj("Picture", components=[centre([0, 60], [1240, 640]),
+        obj("Picture", components=[centre([0, 60], [1240, 500]),
                                    {"type": "UiImage", "shape": 1, "cornerRadius": 30,
                                     "color": [0.1, 0.08, 0.09, 0], "raycastTarget": False}],
             children=lines),
-        obj("Skip", components=[centre([0, -330], [420, 120]),
+        obj("Skip", components=[centre([0, -300], [420, 120]),
                                 {"type": "UiImage", "shape": 1, "cornerRadius": 22, "color": [0.62, 0.08, 0.08, 0]},
                                 {"type": "UiButton", "onClick": [f"@{LEVEL_ROOT}#SettingMainMusic.SkipStartText"]}],
             children=[obj("Label", components=[rect([0, 0], [1, 1], [0, 0], [-24, -12]), text("Start", 46)])]),
