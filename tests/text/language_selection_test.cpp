@@ -53,6 +53,22 @@ protected:
         std::string path = std::string("MainMenuCanvas/LanguagePanel/") + language + "Button/Chek";
         return game->world().findPath(path)->activeSelf();
     }
+    // The texts of the 37 label slots, in declaration order (each slot's
+    // object as the level references it).
+    std::vector<std::string> slotTexts() {
+        struct Refs final : FieldVisitor {
+            std::vector<std::string> paths;
+            void visit(Field& f) override {
+                if (!f.isReference() || paths.size() == LanguageSelection::kSlots) return;
+                std::string ref = f.read().get<std::string>();
+                paths.push_back(ref.substr(1, ref.find('#') - 1));
+            }
+        } refs;
+        selection().describe(refs);
+        std::vector<std::string> out;
+        for (auto& p : refs.paths) out.push_back(text(p.c_str()));
+        return out;
+    }
     // The flags as the record in memory holds them, in record order.
     std::array<bool, 8> flags() {
         SaveManager& s = save();
@@ -96,6 +112,12 @@ TEST_F(LanguageTest, EachSwitchRelabelsSetsOneFlagSavesAtOnceAndMovesTheCheckMar
             // Descriptions: bullet lines in every language but English.
             std::string hard = text("MainMenuCanvas/Descriptions/HardText");
             EXPECT_EQ(hard.rfind("- ", 0) == 0, c.flag != 0) << hard;
+            // Every one of the 37 slots shows its line of the table.
+            auto shown = slotTexts();
+            ASSERT_EQ(shown.size(), LanguageSelection::kSlots);
+            for (size_t s = 0; s < shown.size(); ++s)
+                EXPECT_EQ(shown[s], LanguageSelection::line(s, static_cast<LanguageSelection::Language>(c.flag)))
+                    << "slot " << s;
 
             auto f = flags();
             for (int i = 0; i < 8; ++i) {
