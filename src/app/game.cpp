@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/recording.h"
 #include "app/world_hash.h"
+#include "platform/core/checked_read.h"
+#include "platform/input/input.h"
 
 #include "platform/anim/animator.h"
 #include "platform/anim/anim_controller.h"
@@ -114,11 +117,18 @@ std::vector<fs::path> Game::buildTable() const {
 bool Game::start() {
     registerAllComponents();
     World& w = *m_world;
+    // A recording keeps the preferences the session starts from.
+    std::string storeText;
+    if (!m_options.recordFile.empty())
+        if (!readContentFile(m_options.dataDir / KeyValueStore::kFileName, content_limits::kStoreBytes, storeText))
+            storeText.clear();
     w.setFixedFrameTime(m_options.frameTime);
     if (m_options.seed) w.random().setSeed(*m_options.seed);
     // Systems the frame relies on, in the order their phases should run.
     routineScheduler(w);
     tweens(w);
+    // Input from the start, so that every frame polls it (recordings count on it).
+    input(w);
     setAnimationAssetRoot(m_options.root);
     setTextAssetRoot(m_options.root);
     model::setModelAssetRoot(m_options.root);
@@ -146,6 +156,13 @@ bool Game::start() {
 
     installSceneTable(w, buildTable());
     if (m_options.hashEvery > 0) w.addSystem<HashProbe>(w, m_options.hashEvery);
+    if (!m_options.recordFile.empty()) {
+        std::string error;
+        if (!SessionRecorder::install(*this, m_options.recordFile, storeText, error)) {
+            log::error("recording: ", error);
+            return false;
+        }
+    }
     if (m_options.onStarted) m_options.onStarted(*this);
     return true;
 }
@@ -171,6 +188,18 @@ bool Game::loadLevelFile(const fs::path& file) {
     const int index = static_cast<int>(previous.size()) - 1;
     installSceneTable(w, previous, std::move(level), index);
     return w.loadSceneNow(index);
+}
+
+void Game::returnToMenu() {
+    tweens(*m_world).killAll();
+    m_world->loadSceneNow(0);
+}
+
+bool Game::finishRecording() {
+    SessionRecorder* r = m_world ? sessionRecorder(*m_world) : nullptr;
+    if (!r) return false;
+    r->finish();
+    return true;
 }
 
 void Game::runHeadless(double seconds) { m_world->runSeconds(seconds); }

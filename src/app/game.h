@@ -29,6 +29,9 @@ struct GameOptions {
     // > 0: print the world hash (app/world_hash.h) to stdout after every N
     // frames, to find the first frame where two runs part.
     long hashEvery = 0;
+    // Records the session to this file (app/recording.h); end it with
+    // finishRecording().
+    std::filesystem::path recordFile;
     // Runs at the end of a successful start(): the window shell attaches its
     // renderer and UI to a game it does not create itself (scenarios).
     std::function<void(Game&)> onStarted;
@@ -59,6 +62,12 @@ public:
 
     // Runs headless frames for `seconds` of simulated time (or until quit).
     void runHeadless(double seconds);
+
+    // The level's own way back to the menu (the pause screen's Main menu):
+    // every tween killed, then scene 0.
+    void returnToMenu();
+    // Writes a recording's end line; false when the game did not record.
+    bool finishRecording();
 
     // Flushes the store (application pause and quit).
     void flush();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/game.h"
+#include "app/recording.h"
 #include "app/scenario.h"
 #include "app/world_hash.h"
 #include "app/window/window_runner.h"
@@ -36,6 +37,10 @@ const char* kUsage = R"(usage: afterhours [options]
   --world-hash          print the world hash when the run ends (a scenario's, a headless
                         run's or a replay's): "world hash H at frame N"
   --hash-every N        print the world hash after every N frames (where do two runs part?)
+  --record FILE         write the session (seed, start, frame times, input, pauses) to FILE, in a
+                        window or headless; a bug report that replays
+  --replay FILE         play a recording back (headless with --headless, else in a window at its
+                        own pace); exit code 0 when it reaches the recorded world hash
   --root DIR            folder holding levels/ and assets/
   --window              run a scenario in a window (the screenshot command needs it)
   --touch               desktop build in the touch controller mode (the mouse is a finger)
@@ -59,7 +64,7 @@ bool takeValue(int& i, int argc, char** argv, std::string& out) {
 int main(int argc, char** argv) {
     using namespace ah;
     GameOptions opt;
-    std::string scenario, checkLevelFile;
+    std::string scenario, checkLevelFile, replayFile;
     double seconds = 10.0;
     bool headless = false;
     bool windowScenario = false;
@@ -78,7 +83,7 @@ int main(int argc, char** argv) {
             return 0;
         } else if (a == "--seconds" || a == "--scenario" || a == "--check-level" || a == "--level" ||
                    a == "--seed" || a == "--data-dir" || a == "--events" || a == "--dt" || a == "--root" || a == "--quality" ||
-                   a == "--hash-every") {
+                   a == "--hash-every" || a == "--record" || a == "--replay") {
             if (!takeValue(i, argc, argv, v)) return 2;
             try {
                 if (a == "--seconds") seconds = wopt.seconds = std::stod(v);
@@ -92,6 +97,8 @@ int main(int argc, char** argv) {
                 else if (a == "--root") opt.root = v;
                 else if (a == "--quality") wopt.quality = std::stoi(v);
                 else if (a == "--hash-every") opt.hashEvery = std::stol(v);
+                else if (a == "--record") opt.recordFile = v;
+                else if (a == "--replay") replayFile = v;
             } catch (const std::exception&) {
                 std::fprintf(stderr, "%s: not a valid value: %s\n", a.c_str(), v.c_str());
                 return 2;
@@ -127,6 +134,25 @@ int main(int argc, char** argv) {
         return faults.empty() ? 0 : 1;
     }
 
+    if (!replayFile.empty()) {
+        if (!opt.recordFile.empty() || !scenario.empty()) {
+            std::fprintf(stderr, "--replay plays a recording by itself (no --record, no --scenario)\n");
+            return 2;
+        }
+        // The replay takes its start from the file. In a window it plays its
+        // sound too: voices keep simulated time with a device as without one.
+        opt.headless = headless;
+        std::unique_ptr<WindowShell> shell;
+        if (!headless) {
+            shell = WindowShell::open(wopt);
+            if (!shell) return 2;
+            opt.onStarted = [&shell](Game& g) { shell->attach(g, false); };
+        }
+        int rc = replaySession(opt, replayFile, printHash, !headless);
+        shell.reset();
+        return rc;
+    }
+
     if (!scenario.empty()) {
         std::filesystem::path tmp;
         if (opt.dataDir.empty()) {
@@ -152,6 +178,7 @@ int main(int argc, char** argv) {
         {
             ScenarioRunner runner(opt, std::cout);
             ok = runner.parseFile(scenario) && runner.run();
+            if (runner.hasGame()) runner.game().finishRecording();
             if (printHash && runner.hasGame()) std::cout << worldHashLine(runner.world()) << "\n";
         }
         shell.reset();
@@ -164,6 +191,7 @@ int main(int argc, char** argv) {
     Game game(opt);
     if (!game.start() || !game.loadFirstScene()) return 1;
     game.runHeadless(seconds);
+    game.finishRecording();
     if (printHash) std::cout << worldHashLine(game.world()) << "\n";
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/recording.h"
 #include "app/scenario.h"
 #include "app/window/sdl_input_backend.h"
 #include "interfaces/action_bindings.h"
@@ -45,11 +46,7 @@ private:
 
 }  // namespace
 
-void defaultReturnToMenu(Game& game) {
-    World& w = game.world();
-    tweens(w).killAll();
-    w.loadSceneNow(0);
-}
+void defaultReturnToMenu(Game& game) { game.returnToMenu(); }
 
 std::unique_ptr<WindowShell> WindowShell::open(const WindowOptions& options) {
     render::WindowConfig wc;
@@ -70,7 +67,9 @@ WindowShell::WindowShell(const WindowOptions& options, std::unique_ptr<render::W
     m_pause.onSettings = [this] { openLevelSettings(); };
     m_pause.onMainMenu = [this] {
         closePauseMenu();
-        if (m_game && returnToMenu) returnToMenu(*m_game);
+        if (!m_game || !returnToMenu) return;
+        if (auto* r = sessionRecorder(m_game->world())) r->event("menu");
+        returnToMenu(*m_game);
     };
 }
 
@@ -154,6 +153,7 @@ void WindowShell::refreshPause() {
     World& w = m_game->world();
     bool want = m_backgrounded || m_pauseMenu || m_settingsHold;
     if (w.paused() == want) return;
+    if (auto* r = sessionRecorder(w)) r->event(want ? "pause 1" : "pause 0");
     w.setPaused(want);
     audio(w).setApplicationPaused(want);
     if (want) {
@@ -396,6 +396,7 @@ int runWindowed(GameOptions options, const WindowOptions& windowOptions) {
         shell->attach(game, true);
         if (!game.loadFirstScene()) rc = 1;
         else shell->run();
+        game.finishRecording();
         game.flush();  // quitting keeps what the player changed
         shell->detach();
     }

@@ -215,6 +215,7 @@ AudioWorld::AudioWorld(const AudioConfig& config) : m_impl(std::make_unique<Impl
     }
     if (config.backend != AudioBackend::Null)
         w.backend = audio::makeOpenAlBackend(config.backend, config.loopbackSampleRate);
+    if (w.backend && config.backend == AudioBackend::Device) w.backend = audio::makeClockedBackend(std::move(w.backend));
     if (!w.backend) w.backend = audio::makeNullBackend();
     w.backend->setListener(Vec3::zero(), w.listenerForward, w.listenerUp);
     w.backend->setMasterGain(1.0f);

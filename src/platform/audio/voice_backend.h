@@ -59,6 +59,9 @@ public:
 };
 
 std::unique_ptr<VoiceBackend> makeNullBackend();
+// The device, with voice states and positions kept by simulated time
+// (clocked_backend.cpp): what gameplay reads never depends on the device's thread.
+std::unique_ptr<VoiceBackend> makeClockedBackend(std::unique_ptr<VoiceBackend> device);
 // nullptr (with one log line) when no device or loopback can be made.
 std::unique_ptr<VoiceBackend> makeOpenAlBackend(AudioBackend kind, int loopbackSampleRate);
 

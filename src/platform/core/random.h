@@ -9,9 +9,12 @@
 
 namespace ah {
 
+// The seed of a run that was given none.
+constexpr uint64_t kDefaultSeed = 0x5eed;
+
 class Random {
 public:
-    explicit Random(uint64_t seed = 0x5eed) { setSeed(seed); }
+    explicit Random(uint64_t seed = kDefaultSeed) { setSeed(seed); }
     void setSeed(uint64_t seed);
 
     uint32_t nextU32();

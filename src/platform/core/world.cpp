@@ -451,6 +451,7 @@ void World::frame(double frameDt) {
     m_time.frameTime = now;
     m_time.time = now;
     m_time.frameDeltaTime = static_cast<float>(frameDt);
+    m_time.frameDelta = frameDt;
     m_time.deltaTime = m_time.frameDeltaTime;
 
     runStarts();

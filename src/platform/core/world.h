@@ -57,6 +57,7 @@ struct FrameTime {
     float frameDeltaTime = 0;    // the frame's own delta, whatever the phase
     float fixedDeltaTime = 0.02f;
     double frameTime = 0;        // the time of the current frame, whatever the phase
+    double frameDelta = 0;       // the frame's own delta as given, unrounded (recordings keep it)
     uint64_t frameCount = 0;     // frames run so far, counting the current one
     uint64_t fixedStepCount = 0;  // fixed steps run so far
     bool inFixedStep = false;

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -260,6 +261,10 @@ public:
     void setKeyCapture(bool on) { m_keyCapture = on; }
     bool keyCapture() const { return m_keyCapture; }
 
+    // Called with every poll's state as the game will read it (a session
+    // recording); none when empty.
+    void setPollObserver(std::function<void(const InputState&)> observer) { m_pollObserver = std::move(observer); }
+
     // Frames polled so far.
     uint64_t pollCount() const { return m_polls; }
 
@@ -282,6 +287,7 @@ private:
     bool m_autoSwitch = true;
     bool m_keyCapture = false;
     uint64_t m_polls = 0;
+    std::function<void(const InputState&)> m_pollObserver;
 };
 
 // The world's input system, added (with a scripted back end) on first use.
