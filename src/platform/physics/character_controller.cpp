@@ -378,6 +378,7 @@ static void resizeCapsule(PhysicsWorld::Impl& impl, ControllerSlot& k) {
     auto* capsule = static_cast<btCapsuleShape*>(c.shape.get());
     capsule->setImplicitShapeDimensions(btVector3(c.radius, c.halfSegment, c.radius));
     capsule->setMargin(c.radius);
+    impl.shapesChanged();
     if (c.placement == ColliderSlot::Placement::Object)
         impl.broadphase.getOverlappingPairCache()->cleanProxyFromPairs(c.object->getBroadphaseHandle(),
                                                                        &impl.dispatcher);

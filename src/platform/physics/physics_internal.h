@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -198,6 +199,26 @@ struct PhysicsWorld::Impl {
 
     std::vector<PairKey> previousPairs;  // sorted
     std::vector<PairKey> currentPairs;
+    // The trigger test of a pair is a function of the two objects' shapes,
+    // placement and world transforms alone: a pair whose objects have not
+    // moved since the last step gives what it gave then. Anything that
+    // changes a shape or a placement (see shapesChanged) forgets them all.
+    struct PairMemo {
+        btTransform a, b;
+        const btCollisionShape* shapeA = nullptr;
+        const btCollisionShape* shapeB = nullptr;
+        uint64_t step = 0;
+        std::vector<PairKey> found;
+    };
+    using ObjectPair = std::pair<const btCollisionObject*, const btCollisionObject*>;
+    struct ObjectPairHash {
+        size_t operator()(const ObjectPair& p) const {
+            return std::hash<const void*>()(p.first) * 31u ^ std::hash<const void*>()(p.second);
+        }
+    };
+    std::unordered_map<ObjectPair, PairMemo, ObjectPairHash> pairMemos;
+    uint64_t triggerStep = 0;
+    void shapesChanged() { pairMemos.clear(); }
     std::vector<TriggerEvent> events;
     std::vector<BodyPoseUpdate> poseUpdates;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/log.h"
 #include "platform/physics/physics_internal.h"
@@ -64,6 +65,7 @@ uint32_t PhysicsWorld::Impl::allocCollider() { return allocSlot(colliders, freeC
 // --- Shapes and placement --------------------------------------------------------
 
 void PhysicsWorld::Impl::buildShape(uint32_t slot) {
+    shapesChanged();
     ColliderSlot& c = colliders[slot];
     c.shape.reset();
     c.meshArray.reset();
@@ -155,6 +157,7 @@ void PhysicsWorld::Impl::syncObjectTransform(uint32_t slot) {
 void PhysicsWorld::Impl::place(uint32_t slot) {
     ColliderSlot& c = colliders[slot];
     if (c.placement != ColliderSlot::Placement::None || !c.enabled || !c.shape) return;
+    shapesChanged();
 
     if (c.body != kNoSlot && !c.trigger) {
         if (c.desc.type == ShapeType::Mesh) return;  // rejected at creation
@@ -202,6 +205,7 @@ void PhysicsWorld::Impl::place(uint32_t slot) {
 
 void PhysicsWorld::Impl::unplace(uint32_t slot) {
     ColliderSlot& c = colliders[slot];
+    if (c.placement != ColliderSlot::Placement::None) shapesChanged();
     switch (c.placement) {
     case ColliderSlot::Placement::None:
         return;
@@ -225,6 +229,7 @@ void PhysicsWorld::Impl::applyBodyGravity(BodySlot& b) {
 // Brings the Bullet body in line with its slot: in the world while it has a
 // solid child, with mass properties for its current shape and mode.
 void PhysicsWorld::Impl::refreshBody(uint32_t bodySlot) {
+    shapesChanged();
     BodySlot& b = bodies[bodySlot];
     btRigidBody& rb = *b.rigid;
     const bool wanted = b.compound->getNumChildShapes() > 0;
@@ -346,17 +351,48 @@ struct PairContactCallback : btCollisionWorld::ContactResultCallback {
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
         if (cp.getDistance() > 0) return 0;
-        uint32_t a = impl.slotOf(w0, index0), b = impl.slotOf(w1, index1);
-        if (a == kNoSlot || b == kNoSlot || a == b) return 0;
-        const ColliderSlot& ca = impl.colliders[a];
-        const ColliderSlot& cb = impl.colliders[b];
-        if (!ca.trigger && !cb.trigger) return 0;
-        if (ca.body != kNoSlot && ca.body == cb.body) return 0;
-        PairKey k = makePair(a, b);
-        if (out.empty() || out.back() != k) out.push_back(k);
+        add(impl.slotOf(w0, index0), impl.slotOf(w1, index1));
         return 0;
     }
+    void add(uint32_t a, uint32_t b) {
+        if (a == kNoSlot || b == kNoSlot || a == b) return;
+        const ColliderSlot& ca = impl.colliders[a];
+        const ColliderSlot& cb = impl.colliders[b];
+        if (!ca.trigger && !cb.trigger) return;
+        if (ca.body != kNoSlot && ca.body == cb.body) return;
+        PairKey k = makePair(a, b);
+        if (out.empty() || out.back() != k) out.push_back(k);
+    }
 };
+
+// A sphere and a box, neither a compound nor scaled: whether they touch, as
+// the general test would find (the sphere's centre within its radius plus the
+// box's margin of the box's core), worked out directly; -1 close to the
+// boundary, where the general test's own tolerance decides.
+int sphereBoxTouch(const btCollisionObject* a, const btCollisionObject* b) {
+    const btCollisionShape* sa = a->getCollisionShape();
+    const btCollisionShape* sb = b->getCollisionShape();
+    if (sa->getShapeType() == BOX_SHAPE_PROXYTYPE && sb->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        std::swap(a, b);
+        std::swap(sa, sb);
+    }
+    if (sa->getShapeType() != SPHERE_SHAPE_PROXYTYPE || sb->getShapeType() != BOX_SHAPE_PROXYTYPE) return -1;
+    const btVector3 one(1, 1, 1);
+    if (sa->getLocalScaling() != one || sb->getLocalScaling() != one) return -1;
+    const auto* sphere = static_cast<const btSphereShape*>(sa);
+    const auto* box = static_cast<const btBoxShape*>(sb);
+    const btVector3 c = b->getWorldTransform().invXform(a->getWorldTransform().getOrigin());
+    const btVector3& core = box->getImplicitShapeDimensions();
+    const btVector3 out(std::max(std::fabs(c.x()) - core.x(), btScalar(0)),
+                        std::max(std::fabs(c.y()) - core.y(), btScalar(0)),
+                        std::max(std::fabs(c.z()) - core.z(), btScalar(0)));
+    const btScalar d = out.length();
+    const btScalar reach = sphere->getRadius() + box->getMargin();
+    const btScalar band = btScalar(1e-3) * std::max(btScalar(1), reach);
+    if (d > reach + band) return 0;
+    if (d < reach - band) return 1;
+    return -1;
+}
 
 bool isTriggerObject(const PhysicsWorld::Impl& impl, const btCollisionObject* o) {
     int s = o->getUserIndex();
@@ -371,13 +407,33 @@ void PhysicsWorld::Impl::computeTriggerPairs() {
     world.updateAabbs();
     world.computeOverlappingPairs();
     btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
-    PairContactCallback callback(*this, currentPairs);
+    const uint64_t step = ++triggerStep;
+    std::vector<PairKey> found;
+    PairContactCallback callback(*this, found);
+    auto same = [](const btTransform& x, const btTransform& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
     for (int i = 0; i < pairs.size(); ++i) {
         auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
         auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
         if (!isTriggerObject(*this, a) && !isTriggerObject(*this, b)) continue;
-        world.contactPairTest(a, b, callback);
+        PairMemo& memo = pairMemos[{a, b}];
+        if (memo.step == 0 || memo.shapeA != a->getCollisionShape() || memo.shapeB != b->getCollisionShape() ||
+            !same(memo.a, a->getWorldTransform()) || !same(memo.b, b->getWorldTransform())) {
+            found.clear();
+            const int touch = sphereBoxTouch(a, b);
+            if (touch < 0) world.contactPairTest(a, b, callback);
+            else if (touch > 0) callback.add(slotOf(a, -1), slotOf(b, -1));
+            memo.found = found;
+            memo.a = a->getWorldTransform();
+            memo.b = b->getWorldTransform();
+            memo.shapeA = a->getCollisionShape();
+            memo.shapeB = b->getCollisionShape();
+        }
+        memo.step = step;
+        currentPairs.insert(currentPairs.end(), memo.found.begin(), memo.found.end());
     }
+    // Pairs that stopped overlapping are let go now and then.
+    if (pairMemos.size() > 2 * size_t(pairs.size()) + 64)
+        std::erase_if(pairMemos, [step](const auto& kv) { return kv.second.step != step; });
     std::sort(currentPairs.begin(), currentPairs.end());
     currentPairs.erase(std::unique(currentPairs.begin(), currentPairs.end()), currentPairs.end());
 }
@@ -568,6 +624,7 @@ void PhysicsWorld::setColliderPose(ColliderId id, const Pose& pose) {
         for (int i = 0; i < compound.getNumChildShapes(); ++i)
             if (compound.getChildShape(i) == c->shape.get()) {
                 compound.updateChildTransform(i, toBt(pose) * c->shapeOffset, true);
+                m->shapesChanged();
                 break;
             }
         if (b.inWorld) {
