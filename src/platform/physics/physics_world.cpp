@@ -26,7 +26,21 @@ float maxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
 // --- Impl housekeeping ---------------------------------------------------------
 
+namespace {
+// The step's contacts are only there to push bodies apart. A pair that can
+// make no contact force (a trigger, or two objects neither of which moves
+// under forces: doors' kinematic leaves, walls) is left out of the narrow
+// phase; triggers find their pairs after the step (computeTriggerPairs).
+void contactNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!dispatcher.needsResponse(a, b)) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+}  // namespace
+
 PhysicsWorld::Impl::Impl(const PhysicsConfig& c) : config(c) {
+    dispatcher.setNearCallback(contactNearCallback);
     world.setGravity(toBt(config.gravity));
     // Static objects never move unless we move them, and then we update their
     // bounds ourselves; refreshing hundreds of them every step is wasted work.
