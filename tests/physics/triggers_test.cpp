@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -230,4 +231,79 @@ TEST(Triggers, FallingBodyEntersVolumeBelow) {
 }
 
 }  // namespace
+}  // namespace ah
+
+namespace ah {
+
+// Spheres, capsules and boxes touch when their cores (a point, a segment, a
+// box shrunk by the margin) come within the sum of their margins: a box's
+// corners and edges are rounded by its margin, except against another box.
+// Each case sits 0.01 to one side of that line, on a face, off an edge and
+// off a corner, turned and not.
+TEST(Triggers, TouchingFollowsTheRoundedShapesOnBothSidesOfTheLine) {
+    constexpr float kBoxMargin = 0.04f;
+    const float diag = std::sqrt(3.0f), edge = std::sqrt(2.0f);
+    struct Case {
+        const char* name;
+        ShapeDesc visitor;
+        Vec3 at;
+        Quat turn;
+        bool touching;
+    } cases[] = {
+        {"sphere on a face, in", ShapeDesc::sphere(0.5f), {1.49f, 0, 0}, {}, true},
+        {"sphere on a face, out", ShapeDesc::sphere(0.5f), {1.51f, 0, 0}, {}, false},
+        // Touching the sharp corner, yet off the rounded one.
+        {"sphere off the sharp corner", ShapeDesc::sphere(0.5f), Vec3{1, 1, 1} + Vec3{1, 1, 1} * (0.5f / diag), {},
+         false},
+        {"sphere at the rounded corner, in", ShapeDesc::sphere(0.5f),
+         Vec3{1, 1, 1} * (1 - kBoxMargin) + Vec3{1, 1, 1} * ((0.5f + kBoxMargin - 0.01f) / diag), {}, true},
+        {"sphere at the rounded corner, out", ShapeDesc::sphere(0.5f),
+         Vec3{1, 1, 1} * (1 - kBoxMargin) + Vec3{1, 1, 1} * ((0.5f + kBoxMargin + 0.01f) / diag), {}, false},
+        {"sphere off an edge, in", ShapeDesc::sphere(0.3f),
+         Vec3{1 - kBoxMargin, 0, 1 - kBoxMargin} + Vec3{1, 0, 1} * ((0.3f + kBoxMargin - 0.01f) / edge), {}, true},
+        {"sphere off an edge, out", ShapeDesc::sphere(0.3f),
+         Vec3{1 - kBoxMargin, 0, 1 - kBoxMargin} + Vec3{1, 0, 1} * ((0.3f + kBoxMargin + 0.01f) / edge), {}, false},
+        // An upright capsule beside a face and above the top.
+        {"capsule beside a face, in", ShapeDesc::capsule(0.3f, 1.8f), {1.29f, 0.5f, 0}, {}, true},
+        {"capsule beside a face, out", ShapeDesc::capsule(0.3f, 1.8f), {1.31f, 0.5f, 0}, {}, false},
+        {"capsule above, in", ShapeDesc::capsule(0.3f, 1.8f), {0.3f, 1.89f, 0.2f}, {}, true},
+        {"capsule above, out", ShapeDesc::capsule(0.3f, 1.8f), {0.3f, 1.91f, 0.2f}, {}, false},
+        {"capsule along an edge, in", ShapeDesc::capsule(0.3f, 1.8f),
+         Vec3{1 - kBoxMargin, 0, 1 - kBoxMargin} + Vec3{1, 0, 1} * ((0.3f + kBoxMargin - 0.01f) / edge), {}, true},
+        {"capsule along an edge, out", ShapeDesc::capsule(0.3f, 1.8f),
+         Vec3{1 - kBoxMargin, 0, 1 - kBoxMargin} + Vec3{1, 0, 1} * ((0.3f + kBoxMargin + 0.01f) / edge), {}, false},
+        // Two boxes meet as sharp boxes: face to face, and a box turned with
+        // its edge to a face.
+        {"box face to face, in", ShapeDesc::box({1, 1, 1}), {1.49f, 0.2f, 0.1f}, {}, true},
+        {"box face to face, out", ShapeDesc::box({1, 1, 1}), {1.51f, 0.2f, 0.1f}, {}, false},
+        {"box edge to a face, in", ShapeDesc::box({1, 1, 1}), {1 + 0.5f * edge - 0.01f, 0, 0},
+         Quat::euler({0, 45, 0}), true},
+        {"box edge to a face, out", ShapeDesc::box({1, 1, 1}), {1 + 0.5f * edge + 0.01f, 0, 0},
+         Quat::euler({0, 45, 0}), false},
+        {"box well inside", ShapeDesc::box({0.5f, 0.5f, 0.5f}), {0.1f, 0.1f, 0.1f}, Quat::euler({10, 20, 30}),
+         true},
+    };
+    for (const Quat& frame : {Quat{}, Quat::euler({0, 30, 0})}) {
+        for (const Case& c : cases) {
+            PhysicsWorld w;
+            // The volume turned by `frame`, the visitor placed in its frame.
+            test::addStaticBox(w, {5, 0, -3}, {2, 2, 2}, 5, frame, 0, true);
+            BodyDesc b;
+            b.kinematic = true;
+            b.pose = {Vec3{5, 0, -3} + frame * c.at, frame * c.turn};
+            BodyId body = w.createBody(b);
+            ColliderDesc d;
+            d.shape = c.visitor;
+            d.body = body;
+            d.userId = 77;
+            w.createCollider(d);
+            w.step();
+            EXPECT_EQ(w.triggerEvents().size(), c.touching ? 1u : 0u) << c.name;
+            // Still, and the same answer the next step.
+            w.step();
+            EXPECT_EQ(w.triggerEvents().size(), c.touching ? 1u : 0u) << c.name << " (held)";
+        }
+    }
+}
+
 }  // namespace ah

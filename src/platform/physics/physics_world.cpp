@@ -379,33 +379,176 @@ struct PairContactCallback : btCollisionWorld::ContactResultCallback {
     }
 };
 
-// A sphere and a box, neither a compound nor scaled: whether they touch, as
-// the general test would find (the sphere's centre within its radius plus the
-// box's margin of the box's core), worked out directly; -1 close to the
-// boundary, where the general test's own tolerance decides.
-int sphereBoxTouch(const btCollisionObject* a, const btCollisionObject* b) {
-    const btCollisionShape* sa = a->getCollisionShape();
-    const btCollisionShape* sb = b->getCollisionShape();
-    if (sa->getShapeType() == BOX_SHAPE_PROXYTYPE && sb->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-        std::swap(a, b);
-        std::swap(sa, sb);
+// --- The trigger test worked out directly ---
+//
+// Spheres, capsules and boxes are each a core (a point, a segment, a box)
+// grown by a margin, and that is how the general test sees them: two touch
+// when their cores lie within the sum of the margins (two boxes are the
+// exception, below). Far from that boundary the answer is certain and cheap
+// to find; near it, and for any other shape, the general test decides, with
+// its own tolerance.
+
+// Left uninitialised: coreOf fills every field it is asked for.
+struct Core {
+    enum Kind { Point, Segment, Box } kind;
+    btTransform t;       // world
+    btVector3 half;      // a box's half extents; a segment's half length in y
+    btScalar margin;
+    uint32_t slot;
+};
+
+bool coreOf(const btCollisionShape* shape, const btTransform& t, Core& out) {
+    if (shape->getLocalScaling() != btVector3(1, 1, 1)) return false;
+    out.t = t;
+    switch (shape->getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+        out.kind = Core::Point;
+        out.half = btVector3(0, 0, 0);
+        out.margin = static_cast<const btSphereShape*>(shape)->getRadius();
+        return true;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+        const auto* c = static_cast<const btCapsuleShape*>(shape);
+        if (c->getUpAxis() != 1) return false;
+        out.kind = Core::Segment;
+        out.half = btVector3(0, c->getHalfHeight(), 0);
+        out.margin = c->getRadius();
+        return true;
     }
-    if (sa->getShapeType() != SPHERE_SHAPE_PROXYTYPE || sb->getShapeType() != BOX_SHAPE_PROXYTYPE) return -1;
-    const btVector3 one(1, 1, 1);
-    if (sa->getLocalScaling() != one || sb->getLocalScaling() != one) return -1;
-    const auto* sphere = static_cast<const btSphereShape*>(sa);
-    const auto* box = static_cast<const btBoxShape*>(sb);
-    const btVector3 c = b->getWorldTransform().invXform(a->getWorldTransform().getOrigin());
-    const btVector3& core = box->getImplicitShapeDimensions();
-    const btVector3 out(std::max(std::fabs(c.x()) - core.x(), btScalar(0)),
-                        std::max(std::fabs(c.y()) - core.y(), btScalar(0)),
-                        std::max(std::fabs(c.z()) - core.z(), btScalar(0)));
-    const btScalar d = out.length();
-    const btScalar reach = sphere->getRadius() + box->getMargin();
+    case BOX_SHAPE_PROXYTYPE:
+        out.kind = Core::Box;
+        out.half = static_cast<const btBoxShape*>(shape)->getImplicitShapeDimensions();
+        out.margin = shape->getMargin();
+        return true;
+    default:
+        return false;
+    }
+}
+
+btVector3 segmentPoint(const Core& c, btScalar s) { return c.t(btVector3(0, s, 0)); }
+
+btScalar pointBoxDistance(const btVector3& p, const Core& box) {
+    const btVector3 c = box.t.invXform(p);
+    const btVector3 out(std::max(std::fabs(c.x()) - box.half.x(), btScalar(0)),
+                        std::max(std::fabs(c.y()) - box.half.y(), btScalar(0)),
+                        std::max(std::fabs(c.z()) - box.half.z(), btScalar(0)));
+    return out.length();
+}
+
+btScalar pointSegmentDistance(const btVector3& p, const Core& seg) {
+    const btVector3 c = seg.t.invXform(p);
+    const btScalar y = std::clamp(c.y(), -seg.half.y(), seg.half.y());
+    return (c - btVector3(0, y, 0)).length();
+}
+
+btScalar pointCoreDistance(const btVector3& p, const Core& c) {
+    switch (c.kind) {
+    case Core::Point: return (p - c.t.getOrigin()).length();
+    case Core::Segment: return pointSegmentDistance(p, c);
+    case Core::Box: return pointBoxDistance(p, c);
+    }
+    return 0;
+}
+
+// The distance from a segment to a convex core is convex along the segment.
+// Bounds first: within the half length of the distance from its middle, and
+// no more than from its ends; the search only when they leave it open.
+btScalar segmentCoreDistance(const Core& seg, const Core& other, btScalar reach, btScalar band) {
+    const btScalar mid = pointCoreDistance(seg.t.getOrigin(), other);
+    if (mid - seg.half.y() > reach + band) return mid - seg.half.y();
+    const btScalar ends = std::min(pointCoreDistance(segmentPoint(seg, -seg.half.y()), other),
+                                   pointCoreDistance(segmentPoint(seg, seg.half.y()), other));
+    if (std::min(mid, ends) < reach - band) return std::min(mid, ends);
+    btScalar lo = -seg.half.y(), hi = seg.half.y();
+    for (int i = 0; i < 40 && hi - lo > btScalar(1e-6); ++i) {
+        const btScalar m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+        if (pointCoreDistance(segmentPoint(seg, m1), other) < pointCoreDistance(segmentPoint(seg, m2), other)) hi = m2;
+        else lo = m1;
+    }
+    return pointCoreDistance(segmentPoint(seg, (lo + hi) / 2), other);
+}
+
+// Two boxes are met as they are, their margins inside their faces (no
+// rounding): touching when a corner or the centre of one lies well inside
+// the other, apart when an axis separates them by well over nothing (a gap
+// along any axis is at most their distance).
+int boxesTouch(const Core& a, const Core& b, btScalar band) {
+    const btVector3 ha = a.half + btVector3(a.margin, a.margin, a.margin);
+    const btVector3 hb = b.half + btVector3(b.margin, b.margin, b.margin);
+    auto inside = [band](const btVector3& p, const btTransform& t, const btVector3& half) {
+        const btVector3 l = t.invXform(p);
+        return std::fabs(l.x()) < half.x() - band && std::fabs(l.y()) < half.y() - band &&
+               std::fabs(l.z()) < half.z() - band;
+    };
+    auto within = [&](const btTransform& tx, const btVector3& hx, const btTransform& ty, const btVector3& hy) {
+        if (inside(tx.getOrigin(), ty, hy)) return true;
+        for (int i = 0; i < 8; ++i) {
+            const btVector3 corner((i & 1 ? 1 : -1) * hx.x(), (i & 2 ? 1 : -1) * hx.y(), (i & 4 ? 1 : -1) * hx.z());
+            if (inside(tx(corner), ty, hy)) return true;
+        }
+        return false;
+    };
+    if (within(a.t, ha, b.t, hb) || within(b.t, hb, a.t, ha)) return 1;
+    const btMatrix3x3& ra = a.t.getBasis();
+    const btMatrix3x3& rb = b.t.getBasis();
+    const btVector3 between = b.t.getOrigin() - a.t.getOrigin();
+    auto separates = [&](btVector3 axis) {
+        const btScalar len = axis.length();
+        if (len < btScalar(1e-4)) return false;
+        axis /= len;
+        btScalar extent = 0;
+        for (int i = 0; i < 3; ++i) {
+            extent += std::fabs(ha[i] * axis.dot(ra.getColumn(i)));
+            extent += std::fabs(hb[i] * axis.dot(rb.getColumn(i)));
+        }
+        return std::fabs(between.dot(axis)) - extent > band;
+    };
+    for (int i = 0; i < 3; ++i)
+        if (separates(ra.getColumn(i)) || separates(rb.getColumn(i))) return 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (separates(ra.getColumn(i).cross(rb.getColumn(j)))) return 0;
+    return -1;
+}
+
+// 1 touching, 0 apart, -1 for the general test to decide.
+int coresTouch(const Core& a, const Core& b) {
+    const btScalar reach = a.margin + b.margin;
     const btScalar band = btScalar(1e-3) * std::max(btScalar(1), reach);
+    // Bounding spheres far apart (a box's holds its sharp corners).
+    auto bound = [](const Core& c) {
+        return c.kind == Core::Box ? (c.half + btVector3(c.margin, c.margin, c.margin)).length() : c.half.y() + c.margin;
+    };
+    if ((a.t.getOrigin() - b.t.getOrigin()).length() - bound(a) - bound(b) > band) return 0;
+    if (a.kind == Core::Box && b.kind == Core::Box) return boxesTouch(a, b, band);
+    btScalar d;
+    if (a.kind == Core::Point) d = pointCoreDistance(a.t.getOrigin(), b);
+    else if (b.kind == Core::Point) d = pointCoreDistance(b.t.getOrigin(), a);
+    else if (a.kind == Core::Segment) d = segmentCoreDistance(a, b, reach, band);
+    else if (b.kind == Core::Segment) d = segmentCoreDistance(b, a, reach, band);
+    else return -1;
     if (d > reach + band) return 0;
     if (d < reach - band) return 1;
     return -1;
+}
+
+// An object's parts: itself, or a compound's children.
+constexpr int kMaxParts = 24;
+int partsOf(const PhysicsWorld::Impl& impl, const btCollisionObject* o, Core (&parts)[kMaxParts]) {
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (!shape->isCompound()) {
+        if (!coreOf(shape, o->getWorldTransform(), parts[0])) return -1;
+        parts[0].slot = impl.slotOf(o, -1);
+        return 1;
+    }
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    const int n = compound->getNumChildShapes();
+    if (n > kMaxParts) return -1;
+    for (int i = 0; i < n; ++i) {
+        const btCollisionShape* child = compound->getChildShape(i);
+        if (!coreOf(child, o->getWorldTransform() * compound->getChildTransform(i), parts[i])) return -1;
+        parts[i].slot = child->getUserIndex() >= 0 ? uint32_t(child->getUserIndex()) : kNoSlot;
+    }
+    return n;
 }
 
 bool isTriggerObject(const PhysicsWorld::Impl& impl, const btCollisionObject* o) {
@@ -413,6 +556,32 @@ bool isTriggerObject(const PhysicsWorld::Impl& impl, const btCollisionObject* o)
     return s >= 0 && impl.colliders[uint32_t(s)].trigger;
 }
 
+}  // namespace
+
+namespace {
+// The pairs of parts that touch, or false when any pair is for the general
+// test (then nothing is added).
+bool quickTriggerTest(const PhysicsWorld::Impl& impl, const btCollisionObject* a, const btCollisionObject* b,
+                      PairContactCallback& out) {
+    Core pa[kMaxParts], pb[kMaxParts];
+    const int na = partsOf(impl, a, pa);
+    const int nb = na < 0 ? -1 : partsOf(impl, b, pb);
+    if (nb < 0) return false;
+    uint32_t touching[2 * kMaxParts * kMaxParts];  // filled up to 2 * count
+    int count = 0;
+    for (int i = 0; i < na; ++i)
+        for (int j = 0; j < nb; ++j) {
+            const int t = coresTouch(pa[i], pb[j]);
+            if (t < 0) return false;
+            if (t > 0) {
+                touching[2 * count] = pa[i].slot;
+                touching[2 * count + 1] = pb[j].slot;
+                ++count;
+            }
+        }
+    for (int i = 0; i < count; ++i) out.add(touching[2 * i], touching[2 * i + 1]);
+    return true;
+}
 }  // namespace
 
 void PhysicsWorld::Impl::computeTriggerPairs() {
@@ -433,9 +602,10 @@ void PhysicsWorld::Impl::computeTriggerPairs() {
         if (memo.step == 0 || memo.shapeA != a->getCollisionShape() || memo.shapeB != b->getCollisionShape() ||
             !same(memo.a, a->getWorldTransform()) || !same(memo.b, b->getWorldTransform())) {
             found.clear();
-            const int touch = sphereBoxTouch(a, b);
-            if (touch < 0) world.contactPairTest(a, b, callback);
-            else if (touch > 0) callback.add(slotOf(a, -1), slotOf(b, -1));
+            if (!quickTriggerTest(*this, a, b, callback)) {
+                found.clear();
+                world.contactPairTest(a, b, callback);
+            }
             memo.found = found;
             memo.a = a->getWorldTransform();
             memo.b = b->getWorldTransform();
