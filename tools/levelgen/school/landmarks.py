@@ -5,7 +5,12 @@
                              upper floor deep red), broken at every doorway and passage, and
                              a round plate with the floor's number (textures/floor_1.png,
                              floor_2.png, drawn by assets/textures/generate_landmarks.py) at
-                             each end of corridor 1 and at the far end of corridor 2
+                             each end of corridor 1 and at the far end of corridor 2;
+                             on the corridor walls without lockers, posters between the
+                             doors (ground floor: science in blue frames; upper floor:
+                             children's drawings in red frames) and one big board in corridor 1
+                             (a notice board of pinned papers downstairs, a board of drawings
+                             upstairs); textures by assets/textures/generate_posters.py
 """
 
 from __future__ import annotations
@@ -19,6 +24,12 @@ BAND_DEPTH = 0.03                   # off the wall's face
 FLOOR_Y = {1: geo.G, 2: geo.U}
 PLATE = 1.3                          # edge of the number plate
 PLATE_Y = 2.1                        # its centre above the floor
+POSTERS = {1: ["poster_atom", "poster_planets", "poster_map"], 2: ["poster_sun", "poster_vase", "poster_house"]}
+BOARDS = {1: "notice_board", 2: "art_board"}
+POSTER, POSTER_Y = (0.7, 1.05), 1.95      # size; centre above the floor (over the band)
+BOARD, BOARD_Y = (2.4, 1.5), 2.05
+POSTER_EVERY = 9.0                        # at most one poster per this much wall
+CLEAR = 1.3                               # from a prefab on the wall (door, picture, locker)
 
 # Corridor walls: (axis, line, a0, a1, side) where side is the corridor's side of the line.
 WALLS = [
@@ -46,6 +57,17 @@ def _gaps(floor, axis, line):
             out.append((at - width / 2 - 0.1, at + width / 2 + 0.1))
     if axis == "x" and abs(line - geo.C1_Z[0]) < 0.01:
         out.append(CROSSING)
+    return sorted(out)
+
+
+def _stretches(floor, axis, line, a0, a1, gaps):
+    """The painted stretches of a corridor wall: where the floor has a wall on
+    that line (the hall opens off corridor 1 on the ground floor), less its
+    openings."""
+    out = []
+    for fl, ax, ln, w0, w1 in geo.INNER_WALLS:
+        if fl == floor and ax == axis and abs(ln - line) < 0.01:
+            out += _segments(max(a0, min(w0, w1)), min(a1, max(w0, w1)), gaps)
     return sorted(out)
 
 
@@ -81,11 +103,78 @@ def _plate(name, floor, pos, yaw):
          "specular": 0.05, "castShadows": False}])
 
 
-def _floor(floor):
+def _on_wall(name, floor, axis, line, side, at, size, y, texture):
+    """A picture on a corridor wall, facing into the corridor (a quad faces -Z)."""
+    off = line + side * (geo.INT / 2 + 0.035)   # over the rooms' paint skin (0.021 deep)
+    pos = [at, FLOOR_Y[floor] + y, off] if axis == "x" else [off, FLOOR_Y[floor] + y, at]
+    yaw = (180 if side > 0 else 0) if axis == "x" else (-90 if side > 0 else 90)
+    return obj(name, pos, rotation=[0, yaw, 0], static=True, components=[
+        {"type": "MeshRenderer", "shape": "quad", "size": [size[0], size[1], 1], "texture": f"textures/{texture}.png",
+         "specular": 0.05, "castShadows": False}])
+
+
+def _wall_things(level):
+    """(x, y, z) of every prefab instance already in the level (doors, lockers,
+    windows, pictures): posters keep clear of them."""
+    out = []
+
+    def walk(o, base):
+        p = o.get("position", [0, 0, 0])
+        here = [base[0] + p[0], base[1] + p[1], base[2] + p[2]]
+        if "prefab" in o:
+            out.append(here)
+        for ch in o.get("children", []):
+            walk(ch, here)
+    for o in level["objects"]:
+        walk(o, [0, 0, 0])
+    return out
+
+
+def _clear(things, floor, axis, line, at):
+    for x, y, z in things:
+        if abs(y - FLOOR_Y[floor]) > 3:
+            continue
+        across, along = (z, x) if axis == "x" else (x, z)
+        if abs(across - line) < 1.0 and abs(along - at) < CLEAR:
+            return False
+    return True
+
+
+def _pictures(floor, things):
+    """Posters on the walls without lockers (corridor 1's north wall, corridor 2)
+    and the floor's board on corridor 1's north wall, in its longest stretch."""
+    kids, n = [], 0
+    board_wall = 1
+    axis, line, a0, a1, side = WALLS[board_wall]
+    runs = _stretches(floor, axis, line, a0, a1, _gaps(floor, axis, line))
+    s0, s1 = max(runs, key=lambda r: r[1] - r[0])
+    board_at = (s0 + s1) / 2
+    kids.append(_on_wall("Board", floor, axis, line, side, board_at, BOARD, BOARD_Y, BOARDS[floor]))
+    for i in (1, 2, 3):
+        axis, line, a0, a1, side = WALLS[i]
+        for r0, r1 in _stretches(floor, axis, line, a0, a1, _gaps(floor, axis, line)):
+            length = r1 - r0
+            if length < 3.0:
+                continue
+            count = max(1, int(length // POSTER_EVERY))
+            for k in range(count):
+                at = r0 + length * (k + 0.5) / count
+                if i == board_wall and abs(at - board_at) < BOARD[0] / 2 + CLEAR:
+                    continue
+                if not _clear(things, floor, axis, line, at):
+                    continue
+                kids.append(_on_wall(f"Poster{n}", floor, axis, line, side, at, POSTER, POSTER_Y,
+                                     POSTERS[floor][n % len(POSTERS[floor])]))
+                n += 1
+    return kids
+
+
+def _floor(floor, things):
     kids = []
     for i, (axis, line, a0, a1, side) in enumerate(WALLS):
-        for j, (s0, s1) in enumerate(_segments(a0, a1, _gaps(floor, axis, line))):
+        for j, (s0, s1) in enumerate(_stretches(floor, axis, line, a0, a1, _gaps(floor, axis, line))):
             kids.append(_band(f"Band{i}_{j}", floor, axis, line, s0, s1, side))
+    kids += _pictures(floor, things)
     mid_z = (geo.C1_Z[0] + geo.C1_Z[1]) / 2
     mid_x = (geo.C2_X[0] + geo.C2_X[1]) / 2
     skin = geo.EXT / 2 + 0.02
@@ -98,4 +187,5 @@ def _floor(floor):
 
 
 def build(level):
-    level["objects"].append(obj("Landmarks", children=[_floor(1), _floor(2)]))
+    things = _wall_things(level)
+    level["objects"].append(obj("Landmarks", children=[_floor(1, things), _floor(2, things)]))
