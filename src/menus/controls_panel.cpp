@@ -27,6 +27,9 @@ void ControlsPanel::describe(FieldVisitor& v) {
 }
 
 void ControlsPanel::start() {
+    // Rebinding reads keys in Update, also while the window holds the game
+    // under the in-level settings.
+    world().runWhileHeld(*this);
     for (auto& a : actions)
         if (!actionFromName(a)) log::error(entity().path(), "#ControlsPanel: no action \"", a, "\"");
     refresh();

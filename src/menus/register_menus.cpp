@@ -1,6 +1,7 @@
 #include "menus/register_menus.h"
 
 #include "menus/boot_screen.h"
+#include "menus/destroy_load_scene.h"
 #include "menus/controls_panel.h"
 #include "menus/pause_button.h"
 #include "menus/scen_managers.h"
@@ -36,6 +37,7 @@ void applyLinksSection(World& world, const Json& section, std::vector<std::strin
 
 void registerMenuComponents(ComponentRegistry& r) {
     r.add<BootScreen>("BootScreen");
+    r.add<DestroyLoadScene>("DestroyLoadScene");
     r.add<ScenManagers>("ScenManagers");
     r.add<TimerNew>("TimerNew");
     r.add<PauseButton>("PauseButton");

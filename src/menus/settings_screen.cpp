@@ -20,7 +20,6 @@ void SettingsScreen::describe(FieldVisitor& v) {
     v.field("cameras", cameras);
     v.method("Open", *this, &SettingsScreen::Open);
     v.method("Close", *this, &SettingsScreen::Close);
-    v.method("MainMenu", *this, &SettingsScreen::MainMenu);
     v.method("SliderBrightness", *this, &SettingsScreen::SliderBrightness);
     v.method("SliderFieldOfView", *this, &SettingsScreen::SliderFieldOfView);
     v.method("ToggleInvertLook", *this, &SettingsScreen::ToggleInvertLook);
@@ -56,15 +55,6 @@ void SettingsScreen::Close() {
     in.setCursorVisible(m_cursorVisible);
     in.setCursorLocked(m_cursorLocked);
     if (Shown.get() == this) Shown = {};
-}
-
-void SettingsScreen::MainMenu() {
-    Close();
-    TweenEngine& t = tweens(world());
-    t.killAll();
-    t.reset();
-    t.killAll();
-    world().loadScene(0);
 }
 
 void SettingsScreen::showStored() {

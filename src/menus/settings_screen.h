@@ -47,9 +47,6 @@ public:
 
     void Open();
     void Close();
-    // Closes the panel and leaves for the first scene (the in-level panel's
-    // "Main Menu"): every tween is killed first, as the menu's start does.
-    void MainMenu();
     bool isOpen() const;
 
     void SliderBrightness();

@@ -507,6 +507,12 @@ void World::runSeconds(double seconds) {
 void World::interfaceFrame(double dt) {
     forEachSystem([&](EngineSystem& s) { s.input(static_cast<float>(dt)); });
     forEachSystem([&](EngineSystem& s) { s.uiEvents(); });
+    std::erase_if(m_heldRunners, [](const Handle<Component>& h) { return !h; });
+    auto runners = m_heldRunners;  // a callback may add one
+    for (auto& h : runners)
+        if (Component* c = h.get(); c && c->isActiveAndEnabled()) c->update();
+    for (auto& h : runners)
+        if (Component* c = h.get(); c && c->isActiveAndEnabled()) c->lateUpdate();
     endOfFrame();
 }
 

@@ -189,10 +189,14 @@ public:
     void setPaused(bool paused);
     bool paused() const { return m_paused; }
     // While paused, a frame of the world's own interface only (a settings
-    // panel shown over the held game): input and UI events, then the end of
-    // the frame (destruction, a requested scene load). No time passes; no
-    // component callback, routine, tween or physics step runs.
+    // panel shown over the held game): input and UI events, Update and
+    // LateUpdate of the components that asked to run while held, then the end
+    // of the frame (destruction, a requested scene load). No time passes; no
+    // other component callback, routine, tween or physics step runs.
     void interfaceFrame(double dt);
+    // `c` (a panel of the interface that reads keys) keeps its Update and
+    // LateUpdate in interface frames, for as long as it lives.
+    void runWhileHeld(Component& c) { m_heldRunners.emplace_back(&c); }
 
     // --- systems ----------------------------------------------------------
     template <class T, class... Args>
@@ -276,6 +280,7 @@ private:
     bool m_clockIsFixed = true;
     double m_summedTime = 0;
     bool m_paused = false;
+    std::vector<Handle<Component>> m_heldRunners;
     bool m_quitRequested = false;
     uint64_t m_pauseScreenRequests = 0;
     Random m_random;

@@ -44,6 +44,7 @@ OWNERS = {
            "graphics": "@{root}#SettingGraphics", "captions": "@{root}#CaptionsToggle",
            "controls": "@MainMenuCanvas/Controls#ControlsPanel"},
     LEVEL: {"music": "@Settings#SettingMainMusic", "screen": "@{root}#SettingsScreen",
+            "leave": "@Settings#DestroyLoadScene",
             "graphics": "@{root}#SettingGraphics", "captions": "@{root}#CaptionsToggle",
             "controls": "@Controls#ControlsPanel"},
 }
@@ -68,7 +69,10 @@ ROWS = [
 # The bottom bar: (name, calls) per copy, left to right.
 BUTTONS = {
     MENU: [("Controls", ["controls.Open"]), ("Back", ["screen.Close"])],
-    LEVEL: [("MainMenu", ["screen.MainMenu"]), ("Controls", ["controls.Open"]), ("Play", ["screen.Close"])],
+    # Main Menu closes the panel (the game goes on under the dark overlay)
+    # and takes the way back to the first scene.
+    LEVEL: [("MainMenu", ["screen.Close", "leave.NextScene"]), ("Controls", ["controls.Open"]),
+            ("Play", ["screen.Close"])],
 }
 
 # Labels written from assets/text/settings.json by the screen's LevelTexts:
@@ -369,4 +373,9 @@ def build(level):
         {"type": "Canvas", "referenceResolution": [1920, 1080], "scaleMode": 1, "matchWidthOrHeight": 0.5,
          "sortOrder": 40},
         _main_music(),
-    ] + comps, children=[_start_screen(), panel(LEVEL, LEVEL_ROOT)]))
+        # Nothing to remove on the way out: the dark covers the level until it goes.
+        {"type": "DestroyLoadScene", "dark": f"@{LEVEL_ROOT}/Leaving", "destroy": []},
+    ] + comps, children=[_start_screen(), panel(LEVEL, LEVEL_ROOT),
+                         obj("Leaving", active=False, components=[
+                             rect([0, 0], [1, 1], [0, 0], [0, 0]),
+                             {"type": "UiImage", "color": [0, 0, 0, 1], "raycastTarget": True}])]))
