@@ -1,5 +1,7 @@
 #include "enemies/monster_system.h"
 
+#include <cmath>
+
 #include "enemies/change_difficulty.h"
 #include "enemies/character_death_system.h"
 #include "enemies/player_system.h"
@@ -171,11 +173,19 @@ void MonsterSystem::update() {
                        ps->alive &&
                        // The remaining distance of a path that stops short adds the straight gap to
                        // the target, which would catch through a locked door: only a full path catches.
-                       !a->pathPartial()) {
+                       !a->pathPartial() &&
+                       // Nor one that ends where the mesh does, short of a player off it (crawled
+                       // into the duct behind its grate): the path reaches the mesh point, not them.
+                       offMeshGap(a->destination(), target) <= kOffMeshReach) {
                 catchPlayer(*ps);
             }
         }
     }
+}
+
+float MonsterSystem::offMeshGap(Vec3 meshPoint, Vec3 player) {
+    const float dx = meshPoint.x - player.x, dz = meshPoint.z - player.z;
+    return std::sqrt(dx * dx + dz * dz);
 }
 
 void MonsterSystem::checkSight() {

@@ -34,6 +34,9 @@ class MonsterSystem : public Component, public ITeacher, public ITeacherDebug, p
 public:
     // Catch distance beyond the agent's stopping distance, units.
     static constexpr float kCatchReach = 7.0f;
+    // A player further than this across the floor from the nearest point of the
+    // mesh (in the ventilation duct) is out of the catch, units.
+    static constexpr float kOffMeshReach = 1.5f;
     // A chase ends when the player is further than this in a straight line, units.
     static constexpr float kChaseGiveUp = 80.0f;
     // The agent halts within a hair of its stopping point (float rounding of
@@ -87,6 +90,7 @@ public:
     TeacherDebugView debugView() const override;
 
 private:
+    static float offMeshGap(Vec3 meshPoint, Vec3 player);
     Vec3 m_lastSent;  // the last point SetDestination (and so a noise) sent her to
     bool m_sent = false;
 

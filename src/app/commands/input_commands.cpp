@@ -144,7 +144,7 @@ constexpr float kGoToReach = 1.5f;    // units, across the floor
 // Where the mesh ends short of the object (an item on a shelf against a wall
 // lies beyond the mesh's border, which keeps the agent's radius off the wall),
 // standing at that end this close is arriving too: the hand reaches it.
-constexpr float kGoToMeshEndReach = 2.5f;   // units, across the floor
+constexpr float kGoToMeshEndReach = 3.0f;   // units, across the floor
 // A target this far above or below is on another floor: being under or over
 // it is not having arrived (the stair's landing over the ground floor).
 constexpr float kGoToStorey = 3.0f;   // units
@@ -244,6 +244,44 @@ UiButton* shownButton(ScenarioRunner& r, const char* path) {
     Entity* e = r.world().findPath(path);
     UiButton* b = e ? e->getComponent<UiButton>() : nullptr;
     return b && e->activeInHierarchy() && b->enabled() ? b : nullptr;
+}
+
+// The plank trap is seen as a patch of boards across the corridor's tiles: a
+// walk goes round it while it is whole and armed, along the side the player
+// is on. The square the player keeps out of is the patch's half size with
+// the body's radius and a margin on top.
+constexpr float kTrapKeepOut = 0.9f + 0.45f;   // units from its middle, each way
+
+bool segmentCrossesSquare(Vec3 a, Vec3 b, Vec3 c, float h) {
+    // Samples the segment finely enough for a square a unit or more across.
+    float len = flatDistance(a, b);
+    int n = std::max(2, static_cast<int>(len / 0.2f) + 1);
+    for (int k = 0; k <= n; ++k) {
+        float t = static_cast<float>(k) / static_cast<float>(n);
+        float x = a.x + (b.x - a.x) * t, z = a.z + (b.z - a.z) * t;
+        if (std::abs(x - c.x) < h && std::abs(z - c.z) < h) return true;
+    }
+    return false;
+}
+
+// Where to walk first when the way to `next` crosses the armed plank trap;
+// false when it does not.
+bool roundThePlankTrap(ScenarioRunner& r, Vec3 from, Vec3 next, Vec3& waypoint) {
+    Entity* trap = r.world().findPath("Traps/PlankTrap");
+    Entity* planks = r.world().findPath("Traps/PlankTrap/Planks");
+    if (!trap || !planks || !planks->activeInHierarchy()) return false;
+    Json sprung = member(r, "@Traps/PlankTrap#TrapSystem.complite");
+    if (sprung.is_boolean() && sprung.get<bool>()) return false;
+    Vec3 c = trap->transform().position();
+    const float h = kTrapKeepOut;
+    if (std::abs(from.y - c.y) > kGoToStorey || !segmentCrossesSquare(from, next, c, h)) return false;
+    float side = from.z >= c.z ? 1.0f : -1.0f;
+    float ahead = next.x >= c.x ? 1.0f : -1.0f;
+    // Out to the side band first, then along it past the far edge.
+    float bandZ = c.z + side * (h + 0.05f);
+    if (std::abs(from.z - c.z) < h) waypoint = {c.x - ahead * (h + 0.05f), from.y, bandZ};
+    else waypoint = {c.x + ahead * (h + 0.3f), from.y, bandZ};
+    return true;
 }
 
 void steer(Movement& m, Vec3 from, Vec3 to) {
@@ -508,9 +546,12 @@ bool goTo(ScenarioRunner& r, const ScenarioLine& l) {
             --i;
             continue;
         }
-        // Turn towards the next corner and push forward, as a player would
-        // with the mouse and W.
-        steer(*player, from, *next);
+        // Turn towards the next corner (or the way round the plank trap) and
+        // push forward, as a player would with the mouse and W.
+        Vec3 aim = *next;
+        Vec3 round;
+        if (roundThePlankTrap(r, from, *next, round)) aim = round;
+        steer(*player, from, aim);
         if (i % kStuckFrames == 0) {
             if (i > 0 && sidestep == 0 && flatDistance(from, lastCheck) < kStuckDistance) {
                 sidestep = kSidestepFrames;

@@ -10,7 +10,8 @@ hinge_right.json for a right leaf): the bool "Opened" swings it. The door
 handler finds that animator from the leaf it looks at (the leaf's parent).
   door          plain door, leaf on layer 8 (the door handler opens it), tag "Door";
                 its hinge's obstacle carves the mesh while it stands open (LeafObstacle)
-  door_double   two leaves ("HingeLeft/Leaf", "HingeRight/Leaf"), layer 0, tag "Door"
+  door_double   two leaves ("HingeLeft/Leaf", "HingeRight/Leaf"), layer 0, tag "Door"; each open
+                leaf carves the mesh where it rests (LeafObstacle and the hinge's "Carve")
   door_main     the main door: as door_double with a deeper frame
   gate          the yard gate: two low metal leaves, layer 0 (locked), tag "Door"
 A kind that differs from a prefab only in layers or tags is no file of its
@@ -122,13 +123,20 @@ def _double(layer, tag, width=DOUBLE_WIDTH, height=DOOR_HEIGHT, colour=WOOD_DOOR
     w = width / 2 - 0.05
     metal = texture != "wood"
     knob = None if metal else w / 2 - 0.12
+    # Each open leaf carves the mesh where it rests (LeafObstacle, with an obstacle
+    # of its own on the hinge's "Carve": the hinge's own is the locked door's lock).
+    def carve(name, right):
+        return ([obj("Carve", [0, 0, 0], static=False, components=[hinge_obstacle(w, height, right=right)])],
+                {"type": "LeafObstacle", "_anim": f"@./{name}#Animator", "_obstacle": f"@./{name}/Carve#NavMeshObstacle"})
+    left_carve, left_leaf_obstacle = carve("HingeLeft", False)
     left = obj("HingeLeft", [-width / 2 + 0.05, 0, 0],
-               components=[hinge_animator(HINGE_LEFT), hinge_obstacle(w, height)],
-               children=[_leaf(w, height - 0.05, layer, tag, colour, texture, knob)])
+               components=[hinge_animator(HINGE_LEFT), hinge_obstacle(w, height), left_leaf_obstacle],
+               children=[_leaf(w, height - 0.05, layer, tag, colour, texture, knob)] + left_carve)
     right_leaf = _leaf(w, height - 0.05, layer, tag, colour, texture, None if knob is None else -knob)
     right_leaf["position"][0] = -w / 2  # hangs to the left of its hinge
-    right = obj("HingeRight", [width / 2 - 0.05, 0, 0], children=[right_leaf],
-                components=[hinge_animator(HINGE_RIGHT), hinge_obstacle(w, height, right=True)])
+    right_carve, right_leaf_obstacle = carve("HingeRight", True)
+    right = obj("HingeRight", [width / 2 - 0.05, 0, 0], children=[right_leaf] + right_carve,
+                components=[hinge_animator(HINGE_RIGHT), hinge_obstacle(w, height, right=True), right_leaf_obstacle])
     frame = [] if frame_depth is None else _frame(width, height, frame_depth)
     return group("DoubleDoor", [left, right] + frame)
 
