@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/resource.h>
+
 #include "app/recording.h"
 #include "app/scenario.h"
 #include "app/window/sdl_input_backend.h"
@@ -424,27 +426,80 @@ void registerWindowScenarioCommands() {
         else r.fail(l, "could not write the screenshot " + p.string());
         return true;
     }});
-    // `frame-rate N`: draws N frames and prints the rate the window kept (wall
-    // clock, each frame simulated and drawn), for the bench's tables.
+    // `frame-rate N` or `frame-rate Ts`: draws N frames (or frames for T
+    // seconds) and prints the rate the window kept (wall clock, each frame
+    // simulated and drawn), for the bench's tables. With AH_RENDER_TIMING=1
+    // in the environment it also prints where a frame's milliseconds went
+    // (medians; each pass is then finished before the next starts).
     ScenarioRunner::addCommand("frame-rate", {1, 1, false, [](ScenarioRunner& r, const ScenarioLine& l) {
-        if (!r.world().system<RenderSystem>()) {
+        auto* rs = r.world().system<RenderSystem>();
+        if (!rs) {
             r.fail(l, "frame-rate needs a window: run the scenario with --window");
             return true;
         }
-        int n = std::max(1, std::atoi(l.args[0].c_str()));
-        std::vector<double> ms;
+        const std::string& arg = l.args[0];
+        bool bySeconds = !arg.empty() && arg.back() == 's';
+        double seconds = bySeconds ? std::atof(arg.c_str()) : 0.0;
+        int n = bySeconds ? 0 : std::max(1, std::atoi(arg.c_str()));
+        if (bySeconds && !(seconds > 0)) {
+            r.fail(l, "frame-rate takes a frame count or seconds such as 5s, not '" + arg + "'");
+            return true;
+        }
+        const char* timingEnv = std::getenv("AH_RENDER_TIMING");
+        bool timing = timingEnv && std::atoi(timingEnv) != 0;
+        rs->server().setPassTiming(timing);
+        enum { kFrame, kSim, kSync, kSetup, kShadow, kPrepass, kLit, kResolve, kOverlay, kSwap, kSlots };
+        std::vector<double> ms[kSlots];
         auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < n; ++i) {
+        auto since = [](std::chrono::steady_clock::time_point t) {
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+        };
+        auto cpuMs = [] {
+            rusage ru{};
+            getrusage(RUSAGE_SELF, &ru);
+            auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+            return ms(ru.ru_utime) + ms(ru.ru_stime);
+        };
+        double cpuStart = cpuMs();
+        int frames = 0;
+        while (bySeconds ? since(start) < seconds * 1000.0 : frames < n) {
             auto t0 = std::chrono::steady_clock::now();
             r.frame();
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            ++frames;
+            double frame = since(t0);
+            ms[kFrame].push_back(frame);
+            if (!timing) continue;
+            const render::FrameStats& st = rs->stats();
+            double passes[] = {rs->lastSyncMs(), st.setupMs, st.shadowMs,  st.prepassMs, st.litMs,
+                               st.resolveMs,      st.overlayMs, rs->lastSwapMs()};
+            double drawn = 0;
+            for (int i = 0; i < 8; ++i) {
+                ms[kSync + i].push_back(passes[i]);
+                drawn += passes[i];
+            }
+            ms[kSim].push_back(frame - drawn);
         }
-        double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::sort(ms.begin(), ms.end());
-        const render::FrameStats& st = r.world().system<RenderSystem>()->stats();
-        std::printf("frame-rate: %.1f fps over %d frames (median frame %.2f ms, slowest %.2f ms; last frame %d draws, "
-                    "%d triangles, %d merged static batches)\n",
-                    n / total, n, ms[ms.size() / 2], ms.back(), st.drawCalls, st.triangles, st.staticBatches);
+        double total = since(start) / 1000.0;
+        double cpuPerFrame = (cpuMs() - cpuStart) / std::max(frames, 1);
+        auto median = [](std::vector<double>& v) {
+            std::sort(v.begin(), v.end());
+            return v.empty() ? 0.0 : v[v.size() / 2];
+        };
+        double slowest = *std::max_element(ms[kFrame].begin(), ms[kFrame].end());
+        const render::FrameStats& st = rs->stats();
+        std::printf("frame-rate: %.1f fps over %d frames (median frame %.2f ms, slowest %.2f ms, %.2f ms of CPU "
+                    "a frame over all threads; last frame %d draws, %d triangles, %d merged static batches)\n",
+                    frames / total, frames, median(ms[kFrame]), slowest, cpuPerFrame, st.drawCalls, st.triangles,
+                    st.staticBatches);
+        if (timing) {
+            std::printf("frame-ms: simulate %.2f sync %.2f setup %.2f shadow %.2f prepass %.2f lit %.2f resolve %.2f "
+                        "overlay %.2f swap %.2f (draws %d, triangles %d, lights %d, casters %d, target %dx%d)\n",
+                        median(ms[kSim]), median(ms[kSync]), median(ms[kSetup]), median(ms[kShadow]),
+                        median(ms[kPrepass]), median(ms[kLit]), median(ms[kResolve]), median(ms[kOverlay]),
+                        median(ms[kSwap]), st.drawCalls, st.triangles, st.pointLightsUsed, st.shadowCasters,
+                        st.targetWidth, st.targetHeight);
+            rs->server().setPassTiming(false);
+        }
         r.pass();
         return true;
     }});

@@ -1,6 +1,7 @@
 #include "platform/render/render_server.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -881,6 +882,18 @@ void RenderServer::renderFrame(const Camera* camera) {
     m_window.drawableSize(width, height);
     if (width <= 0 || height <= 0 || !s.litProgram) return;
     const QualityPreset& preset = kPresets[m_quality];
+    // Pass timing: each mark waits for the driver and books the time since
+    // the previous one to a pass.
+    auto lastMark = std::chrono::steady_clock::now();
+    auto mark = [&](float& slot) {
+        if (!m_passTiming) return;
+        glFinish();
+        auto now = std::chrono::steady_clock::now();
+        slot += std::chrono::duration<float, std::milli>(now - lastMark).count();
+        lastMark = now;
+    };
+    if (m_passTiming) glFinish();
+    lastMark = std::chrono::steady_clock::now();
 
     if (camera) {
         int tw = std::max(1, int(std::lround(float(width) * preset.resolutionScale)));
@@ -965,6 +978,7 @@ void RenderServer::renderFrame(const Camera* camera) {
         if (lightDir.sqrMagnitude() == 0) lightDir = -Vec3::up();
         bool shadows = preset.shadowMapSize > 0 && moon.enabled && moon.shadows && moon.intensity > 0;
         Mat4 lightViewProj;
+        mark(m_stats.setupMs);
         if (shadows) {
             s.ensureShadowMap(preset.shadowMapSize);
             float radius = std::max(1.0f, moon.shadowDistance * 0.6f);
@@ -1029,6 +1043,7 @@ void RenderServer::renderFrame(const Camera* camera) {
             }
             glDisable(GL_POLYGON_OFFSET_FILL);
         }
+        mark(m_stats.shadowMs);
 
         // Main pass.
         glBindFramebuffer(GL_FRAMEBUFFER, s.target.samples ? s.target.msFbo : s.target.fbo);
@@ -1072,6 +1087,7 @@ void RenderServer::renderFrame(const Camera* camera) {
             glDepthFunc(GL_LEQUAL);
             glDepthMask(GL_FALSE);
         }
+        mark(m_stats.prepassMs);
 
         const FogSettings& fog = m_env.fog;
         int fogMode = !fog.enabled ? 0 : fog.mode == FogMode::Linear ? 1 : fog.mode == FogMode::Exponential ? 2 : 3;
@@ -1212,6 +1228,8 @@ void RenderServer::renderFrame(const Camera* camera) {
             glEnable(GL_DEPTH_TEST);
         }
 
+        mark(m_stats.litMs);
+
         // Resolve samples at the target's size, then scale into the window.
         if (s.target.samples) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, s.target.msFbo);
@@ -1224,6 +1242,7 @@ void RenderServer::renderFrame(const Camera* camera) {
         bool same = s.target.width == width && s.target.height == height;
         glBlitFramebuffer(0, 0, s.target.width, s.target.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
                           same ? GL_NEAREST : GL_LINEAR);
+        mark(m_stats.resolveMs);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
@@ -1270,6 +1289,7 @@ void RenderServer::renderFrame(const Camera* camera) {
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_BLEND);
     }
+    mark(m_stats.overlayMs);
     s.overlayVertices.clear();
     s.overlayBatches.clear();
     s.clipOn = false;

@@ -110,6 +110,15 @@ struct FrameStats {
     int overlayQuads = 0;
     int staticBatches = 0;      // merged static draws this frame (after culling)
     int batchesRebuilt = 0;     // static batches whose merged mesh was rebuilt this frame
+    // Milliseconds per pass, measured only while pass timing is on (each
+    // pass then waits for the driver to finish it, so the sum is slower
+    // than an untimed frame; the shares are what it is for).
+    float setupMs = 0;    // batches, culling, sorting, light choice (CPU)
+    float shadowMs = 0;   // the moon's shadow map
+    float prepassMs = 0;  // the depth pre-pass
+    float litMs = 0;      // the lit pass
+    float resolveMs = 0;  // multisample resolve and the scale into the window
+    float overlayMs = 0;  // the 2D layer
 };
 
 class RenderServer {
@@ -168,6 +177,9 @@ public:
     // rasteriser it pays, see bench/README.md). Off shades surfaces as they come.
     void setDepthPrepass(bool on) { m_depthPrepass = on; }
     bool depthPrepass() const { return m_depthPrepass; }
+    // Off by default. On, each pass of a frame is finished and timed into
+    // stats() (for the bench: where a frame's milliseconds go).
+    void setPassTiming(bool on) { m_passTiming = on; }
 
     LightId createPointLight(const PointLight& light);
     PointLight* pointLight(LightId id);
@@ -214,6 +226,7 @@ private:
     int m_quality = 3;
     bool m_batching = true;
     bool m_depthPrepass = true;
+    bool m_passTiming = false;
     TextureId m_white;
     FrameStats m_stats;
 };

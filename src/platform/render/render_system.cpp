@@ -1,5 +1,6 @@
 #include "platform/render/render_system.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "platform/core/log.h"
@@ -211,6 +212,11 @@ void RenderSystem::syncRenderer(MeshRenderer& r) {
 
 void RenderSystem::renderNow() {
     if (!m_ok) return;
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<float, std::milli>(b - a).count();
+    };
+    auto t0 = Clock::now();
     RenderScene& scene = renderScene(m_world);
     syncEnvironment(scene);
     syncLights(scene);
@@ -218,6 +224,7 @@ void RenderSystem::renderNow() {
     for (RenderProvider* p : scene.providers()) p->syncRender(*m_server, m_shared);
 
     if (m_overlay) m_overlay(*m_server);
+    m_syncMs = ms(t0, Clock::now());
     if (Camera* cam = scene.activeCamera()) {
         render::Camera view = cam->view();
         m_server->renderFrame(&view);
@@ -232,7 +239,9 @@ void RenderSystem::renderNow() {
         m_captured = m_server->readPixels();
         m_captureRequested = false;
     }
+    auto t1 = Clock::now();
     if (m_config.swap) m_window.swap();
+    m_swapMs = ms(t1, Clock::now());
 }
 
 }  // namespace ah

@@ -49,6 +49,10 @@ public:
     bool ok() const { return m_ok; }
     render::RenderServer& server() { return *m_server; }
     const render::FrameStats& stats() const { return m_server->stats(); }
+    // Milliseconds of the last frame outside the server's passes: bringing
+    // the server up to date with the components, and the window's swap.
+    float lastSyncMs() const { return m_syncMs; }
+    float lastSwapMs() const { return m_swapMs; }
 
     using OverlayHook = std::function<void(render::RenderServer&)>;
     void setOverlayHook(OverlayHook hook) { m_overlay = std::move(hook); }
@@ -84,6 +88,7 @@ private:
     bool m_screenshotOk = false;
     bool m_captureRequested = false;
     render::Image m_captured;
+    float m_syncMs = 0, m_swapMs = 0;
     std::unordered_map<std::string, render::MeshId> m_meshes;
     std::unordered_map<std::string, render::TextureId> m_textures;
     RenderSharedResources m_shared;
