@@ -347,6 +347,61 @@ TEST_F(RenderGl, StaticBatchesDrawTheSamePixelsAsSeparateInstancesThroughChanges
     }
 }
 
+// Dynamic instances at rest (doors that are not swinging) are merged after
+// a while, each keeping its own surface values, and one that moves again is
+// drawn on its own at once; the pixels match unmerged drawing throughout.
+TEST_F(RenderGl, DynamicInstancesMergeAtRestAndLeaveWhenMoved) {
+    const Vec3 o{5, 5, 5};  // inside one merging cell
+    auto build = [&](RenderServer& rs) {
+        plainLighting(rs);
+        rs.createPointLight({true, o + Vec3{0.5f, 1.0f, -1.5f}, {1, 0.9f, 0.7f}, 1.5f, 8});
+        MeshId cube = rs.createMesh(makeBox());
+        std::vector<InstanceId> ids;
+        const Color colours[] = {{0.9f, 0.2f, 0.1f}, {0.2f, 0.8f, 0.3f}, {0.8f, 0.8f, 0.8f}};
+        for (int i = 0; i < 3; ++i) {
+            Material m;
+            m.setColor(kColorProperty, colours[i]);
+            m.specular = 0.2f * float(i);
+            m.shininess = 8.0f + 30.0f * float(i);
+            if (i == 2) {
+                m.setKeyword(kEmissionKeyword, true);
+                m.setColor(kEmissionColorProperty, {0.3f, 0.1f, 0.0f});
+            }
+            ids.push_back(rs.createInstance(cube, rs.createMaterial(m),
+                                            Mat4::trs(o + Vec3{-0.8f + 0.8f * float(i), 0, 0.5f}, Quat{}, {0.6f, 0.6f, 0.6f})));
+        }
+        return ids;
+    };
+    RenderServer separate(*window);
+    ASSERT_TRUE(separate.init());
+    separate.setStaticBatching(false);
+    auto a = build(separate), b = build(*server);
+    Camera cam = frontCamera();
+    cam.position = cam.position + o;
+    auto same = [&](const char* when) {
+        SCOPED_TRACE(when);
+        separate.renderFrame(&cam);
+        Image expected = separate.readPixels();
+        EXPECT_LE(pixelsApart(expected, draw(cam)), kW * kH / 500);
+    };
+    same("just made");
+    EXPECT_EQ(server->stats().drawCalls, 3);
+    for (int i = 0; i < 40; ++i) server->renderFrame(&cam);
+    same("at rest");
+    EXPECT_EQ(server->stats().staticBatches, 1);
+    EXPECT_EQ(server->stats().drawCalls, 1);
+    for (auto* ids : {&a, &b}) {
+        RenderServer& rs = ids == &a ? separate : *server;
+        rs.setInstanceTransform((*ids)[1], Mat4::trs(o + Vec3{0, 0.3f, 0.5f}, Quat::euler(0, 25, 0), {0.6f, 0.6f, 0.6f}));
+    }
+    same("one moved");
+    EXPECT_EQ(server->stats().staticBatches, 1);
+    EXPECT_EQ(server->stats().drawCalls, 2);
+    server->setRestBatching(false);
+    same("rest batching off");
+    EXPECT_EQ(server->stats().drawCalls, 3);
+}
+
 // The depth pre-pass (on by default) draws the same pixels as shading every
 // surface in turn: overlapping boxes, a mirrored one, a double-sided quad and
 // a skinned box, back to front so the lit pass alone would overdraw.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -17,12 +18,12 @@ namespace {
 
 // Lowest to highest cost. The menu's Low, Medium and High are 1, 3 and 5.
 const QualityPreset kPresets[] = {
-    {"Lowest", 0.5f, 1, 0, 0},
-    {"Low", 0.6f, 2, 0, 0},
-    {"Reduced", 0.75f, 4, 0, 0},
-    {"Medium", 0.85f, 6, 0, 0},
-    {"Detailed", 1.0f, 8, 1024, 2},
-    {"High", 1.0f, 8, 2048, 4},
+    {"Lowest", 0.5f, 1, 0, 1, 0},
+    {"Low", 0.6f, 2, 0, 1, 0},
+    {"Reduced", 0.75f, 4, 0, 1, 0},
+    {"Medium", 0.85f, 6, 0, 1, 0},
+    {"Detailed", 1.0f, 8, 1024, 1, 2},
+    {"High", 1.0f, 8, 1024, 4, 4},
 };
 constexpr int kPresetCount = int(sizeof kPresets / sizeof kPresets[0]);
 
@@ -65,38 +66,50 @@ void releaseBuffers(GpuMesh& m) {
     m.vao = m.vbo = m.ebo = 0;
 }
 
-// Edge of the cubic cells static instances are merged in, scene units. Small
-// enough that culling still drops most of a level, large enough that a room's
-// walls of one surface become one draw.
-constexpr float kBatchCell = 16.0f;
+// Edge of the cubic cells instances are merged in, scene units. Small enough
+// that culling still drops much of a level, large enough that a floor's
+// rooms of one surface become a few draws: under a software rasteriser each
+// draw costs about as much as a few thousand shaded pixels.
+const float kBatchCell = 32.0f;
 
-// Merged meshes carry the base colour per vertex and the texture transform
-// baked into the uvs: 12 floats a vertex (position, normal, uv, colour).
-constexpr GLsizei kMergedStride = 12 * sizeof(float);
+// A dynamic instance whose matrix has not changed for this many frames is
+// merged like a static one (a door at rest); moving leaves the batch again.
+constexpr uint32_t kRestFrames = 30;
 
-// What two static instances must share to be merged: the material values the
-// shader reads as uniforms, the winding, and the cell. Compared and hashed as
-// bytes, so it is zero-filled before it is set.
+// Merged meshes carry the per-surface values per vertex, and the texture
+// transform baked into the uvs: 17 floats a vertex (position, normal, uv,
+// colour, specular strength and exponent, emission).
+constexpr int kMergedFloats = 17;
+constexpr GLsizei kMergedStride = kMergedFloats * sizeof(float);
+
+// What two instances must share to be merged: the texture, the winding and
+// face culling, shadow casting, and the cell. Compared and hashed as bytes, so
+// it is zero-filled before it is set.
 struct BatchKey {
     uint32_t textureIndex, textureGeneration;
-    float specular, shininess;
-    float emission[3];
     uint32_t flags;  // 1 double-sided, 2 casts shadows, 4 mirrored
     int32_t cell[3];
 
     bool operator==(const BatchKey& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
 };
-static_assert(sizeof(BatchKey) == 11 * 4, "BatchKey must have no padding");
+static_assert(sizeof(BatchKey) == 6 * 4, "BatchKey must have no padding");
 
 // The parts' own values a merged mesh bakes in; a change rebuilds it.
 struct BakedLook {
-    float tiling[2], offset[2], color[4];
+    float tiling[2], offset[2], color[4], specular[2], emission[3];
     bool operator==(const BakedLook& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
 };
 
+float clampedSpecular(const Material& mat) { return std::clamp(mat.specular, 0.0f, 1.0f); }
+float clampedShininess(const Material& mat) { return std::clamp(mat.shininess, 1.0f, 256.0f); }
+
 BakedLook bakedLook(const Material& mat) {
-    Color c = mat.baseColor();
-    return {{mat.tiling.x, mat.tiling.y}, {mat.offset.x, mat.offset.y}, {c.r, c.g, c.b, c.a}};
+    Color c = mat.baseColor(), e = mat.emission();
+    return {{mat.tiling.x, mat.tiling.y},
+            {mat.offset.x, mat.offset.y},
+            {c.r, c.g, c.b, c.a},
+            {clampedSpecular(mat), clampedShininess(mat)},
+            {e.r, e.g, e.b}};
 }
 
 struct BatchKeyHash {
@@ -131,6 +144,7 @@ struct Instance {
     bool mirrored = false;
     bool visible = true;
     bool isStatic = false;
+    uint32_t movedAt = 0;  // the server's frame of the last change of matrix
     int batch = -1;  // index into Impl::batches while merged
     BakedLook baked{};  // what the batch holds of it
     std::vector<Mat4> joints;  // skinned meshes: joint matrices in object space
@@ -145,6 +159,9 @@ struct DrawItem {
     bool mirrored;
     float depth;  // nearest distance along the view, for front-to-back order
     const std::vector<Mat4>* joints = nullptr;  // set for a skinned mesh
+    Vec3 centre;            // world bounding sphere
+    float radius = 0;
+    uint32_t lights = 0;    // bit i: the frame's point light i reaches it
 };
 
 struct OverlayVertex {
@@ -215,7 +232,7 @@ struct RenderServer::Impl {
     GLuint litProgram = 0, depthProgram = 0, overlayProgram = 0;
     struct LitLocations {
         GLint model, normalMatrix, viewProj, lightViewProj, uvTransform;
-        GLint albedo, shadowMap, baseColor, emission, specular;
+        GLint albedo, shadowMap, baseColor;
         GLint cameraPos, ambient, dirToLight, dirColor, shadowOn, shadowTexel;
         GLint pointCount, pointPosRange, pointColor;
         GLint spotPos, spotDir, spotColor, spotParams;
@@ -223,22 +240,23 @@ struct RenderServer::Impl {
         GLint joints;
         GLint brightness;
     };
-    // The lit program specialised for shadows off/on and each fog mode,
-    // compiled on first use; index shadows * 4 + fog mode. The general
+    // The lit program specialised for skinning, shadows (off, one look,
+    // four looks) and each fog mode, compiled on first use; index
+    // skinned * 12 + shadows * 4 + fog mode. The general
     // program (litProgram) stands in for one the driver refuses.
     struct LitVariant {
         GLuint program = 0;
         LitLocations loc{};
         bool tried = false;
     };
-    LitVariant litVariants[16];
+    LitVariant litVariants[24];
     LitVariant general;
 
     static LitLocations locationsOf(GLuint program) {
         auto u = [&](const char* name) { return glGetUniformLocation(program, name); };
         LitLocations L = {
             u("u_model"),       u("u_normalMatrix"), u("u_viewProj"),      u("u_lightViewProj"), u("u_uvTransform"),
-            u("u_albedo"),      u("u_shadowMap"),    u("u_baseColor"),     u("u_emission"),      u("u_specular"),
+            u("u_albedo"),      u("u_shadowMap"),    u("u_baseColor"),
             u("u_cameraPos"),   u("u_ambient"),      u("u_dirToLight"),    u("u_dirColor"),      u("u_shadowOn"),
             u("u_shadowTexel"), u("u_pointCount"),   u("u_pointPosRange"), u("u_pointColor"),    u("u_spotPos"),
             u("u_spotDir"),     u("u_spotColor"),    u("u_spotParams"),    u("u_fogMode"),       u("u_fogColor"),
@@ -250,12 +268,15 @@ struct RenderServer::Impl {
     }
 
     // A skinned variant has no stand-in: without it skinned meshes are not drawn.
-    const LitVariant& litVariant(bool shadows, int fogMode, GlApi api, bool skinned = false) {
-        LitVariant& v = litVariants[(skinned ? 8 : 0) + (shadows ? 4 : 0) + fogMode];
+    // shadowTaps: 0 = no shadows, 1 or 4 looks into the map.
+    const LitVariant& litVariant(int shadowTaps, int fogMode, GlApi api, bool skinned = false) {
+        int shadows = shadowTaps <= 0 ? 0 : shadowTaps == 1 ? 1 : 2;
+        LitVariant& v = litVariants[(skinned ? 12 : 0) + shadows * 4 + fogMode];
         if (!v.tried) {
             v.tried = true;
             std::string error;
-            std::string defines = "#define SHADOWS " + std::to_string(shadows ? 1 : 0) + "\n#define FOG_MODE " +
+            std::string defines = "#define SHADOWS " + std::to_string(shadows ? 1 : 0) + "\n#define SHADOW_TAPS " +
+                                  std::to_string(shadows == 1 ? 1 : 4) + "\n#define FOG_MODE " +
                                   std::to_string(fogMode) + "\n#define SKINNED " + (skinned ? "1" : "0") + "\n";
             v.program = compileProgram(litShader(), api, error, defines);
             if (v.program)
@@ -287,6 +308,7 @@ struct RenderServer::Impl {
     bool clipOn = false;
     Rect clip;
 
+    uint32_t frame = 0;  // frames drawn, for the rest of dynamic instances
     std::vector<DrawItem> drawList;
     std::vector<DrawItem> casters;
     std::vector<Batch> batches;
@@ -299,12 +321,6 @@ struct RenderServer::Impl {
         std::memset(&k, 0, sizeof k);
         k.textureIndex = mat.texture.index;
         k.textureGeneration = mat.texture.generation;
-        k.specular = std::clamp(mat.specular, 0.0f, 1.0f);
-        k.shininess = std::clamp(mat.shininess, 1.0f, 256.0f);
-        Color e = mat.emission();
-        k.emission[0] = e.r;
-        k.emission[1] = e.g;
-        k.emission[2] = e.b;
         k.flags = (mat.doubleSided ? 1u : 0u) | (mat.castsShadows ? 2u : 0u) | (inst.mirrored ? 4u : 0u);
         Vec3 centre = inst.world.transformPoint(mesh.bounds.center);
         k.cell[0] = int32_t(std::floor(centre.x / kBatchCell));
@@ -327,12 +343,12 @@ struct RenderServer::Impl {
 
     // Brings batch membership up to date with the instances, then rebuilds
     // the merged meshes that changed. Returns how many were rebuilt.
-    int updateBatches(bool batching) {
+    int updateBatches(bool batching, bool restBatching) {
         instances.forEach([&](InstanceId id, Instance& inst) {
             const GpuMesh* mesh = meshes.get(inst.mesh);
             const Material* mat = materials.get(inst.material);
-            bool want = batching && inst.isStatic && inst.visible && mesh && mat && mesh->indexCount > 0 &&
-                        !mesh->skinned;
+            bool still = inst.isStatic || (restBatching && frame - inst.movedAt >= kRestFrames);
+            bool want = batching && still && inst.visible && mesh && mat && mesh->indexCount > 0 && !mesh->skinned;
             BatchKey key;
             BakedLook look{};
             if (want) {
@@ -393,9 +409,10 @@ struct RenderServer::Impl {
                 b.look.setColor(kColorProperty, {1, 1, 1, 1});
                 b.look.tiling = {1, 1};
                 b.look.offset = {0, 0};
+                b.look.setKeyword(kEmissionKeyword, false);
             }
             lookSet = true;
-            auto base = uint32_t(m.vertices.size() / 12);
+            auto base = uint32_t(m.vertices.size() / kMergedFloats);
             const float* n = inst->normal;
             const BakedLook& bl = inst->baked;
             for (size_t v = 0; v + 7 < src->vertices.size(); v += 8) {
@@ -406,8 +423,10 @@ struct RenderServer::Impl {
                         n[2] * in[3] + n[5] * in[4] + n[8] * in[5]};
                 // The same uv transform the vertex shader applies.
                 float tu = in[6] * bl.tiling[0] + bl.offset[0], tv = in[7] * bl.tiling[1] + bl.offset[1];
-                m.vertices.insert(m.vertices.end(), {p.x, p.y, p.z, nw.x, nw.y, nw.z, tu, tv, bl.color[0],
-                                                     bl.color[1], bl.color[2], bl.color[3]});
+                m.vertices.insert(m.vertices.end(),
+                                  {p.x, p.y, p.z, nw.x, nw.y, nw.z, tu, tv, bl.color[0], bl.color[1], bl.color[2],
+                                   bl.color[3], bl.specular[0], bl.specular[1], bl.emission[0], bl.emission[1],
+                                   bl.emission[2]});
                 points.push_back(p);
             }
             for (uint32_t i : src->indices) m.indices.push_back(base + i);
@@ -430,6 +449,10 @@ struct RenderServer::Impl {
             }
             glEnableVertexAttribArray(3);
             glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, kMergedStride, reinterpret_cast<void*>(8 * sizeof(float)));
+            glEnableVertexAttribArray(6);
+            glVertexAttribPointer(6, 2, GL_FLOAT, GL_FALSE, kMergedStride, reinterpret_cast<void*>(12 * sizeof(float)));
+            glEnableVertexAttribArray(7);
+            glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, kMergedStride, reinterpret_cast<void*>(14 * sizeof(float)));
         }
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
@@ -549,6 +572,19 @@ bool RenderServer::init() {
     glUseProgram(0);
 
     glGetIntegerv(GL_MAX_SAMPLES, &s.maxSamples);
+    // A software rasteriser stores and resolves every sample on the CPU:
+    // two samples already cost three times the rest of the frame, so the
+    // presets' multisampling is left out there.
+    if (const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+        std::string r = renderer;
+        for (char& c : r) c = char(std::tolower(static_cast<unsigned char>(c)));
+        for (const char* soft : {"llvmpipe", "softpipe", "swiftshader", "software rasterizer"})
+            if (r.find(soft) != std::string::npos) {
+                log::info("render: ", renderer, " is a software rasteriser; no multisampling");
+                s.maxSamples = 0;
+                break;
+            }
+    }
     // A shadow sampler must always see a depth texture, even with shadows off.
     s.ensureShadowMap(1);
 
@@ -760,9 +796,11 @@ void RenderServer::setInstanceTransform(InstanceId id, const Mat4& world) {
         log::warn("render: setInstanceTransform with a stale handle");
         return;
     }
-    if (inst->isStatic && std::memcmp(inst->world.m, world.m, sizeof world.m) != 0) {
-        // It moves after all: drawn on its own from now on.
+    if (std::memcmp(inst->world.m, world.m, sizeof world.m) != 0) {
+        // A static one moves after all: drawn on its own from now on (or
+        // until it rests again). A resting dynamic one leaves its batch.
         inst->isStatic = false;
+        inst->movedAt = m_impl->frame;
         m_impl->leaveBatch(*inst, id);
     }
     inst->world = world;
@@ -914,7 +952,8 @@ void RenderServer::renderFrame(const Camera* camera) {
         Mat4 viewProj = perspectiveGl(fov, aspect, nearClip, farClip) * viewMatrix(cam.position, camRot);
         Frustum frustum = Frustum::fromClip(viewProj);
 
-        m_stats.batchesRebuilt = s.updateBatches(m_batching);
+        ++s.frame;
+        m_stats.batchesRebuilt = s.updateBatches(m_batching, m_restBatching);
 
         // Everything that may draw: instances on their own and static batches,
         // each with its world bounding sphere.
@@ -934,13 +973,14 @@ void RenderServer::renderFrame(const Camera* camera) {
             // stays within half as much again.
             float grow = mesh->skinned ? 1.5f : 1.0f;
             candidates.push_back({{mesh, mat, &inst.world, inst.normal, inst.mirrored, 0.0f,
-                                   mesh->skinned ? &inst.joints : nullptr},
+                                   mesh->skinned ? &inst.joints : nullptr, {}, 0, 0},
                                   inst.world.transformPoint(mesh->bounds.center),
                                   mesh->bounds.radius * maxScale(inst.world) * grow, 1});
         });
         for (const Batch& b : s.batches) {
             if (b.mesh.indexCount == 0) continue;
-            candidates.push_back({{&b.mesh, &b.look, &s.identity, s.identityNormal, (b.key.flags & 4u) != 0, 0.0f},
+            candidates.push_back({{&b.mesh, &b.look, &s.identity, s.identityNormal, (b.key.flags & 4u) != 0, 0.0f,
+                                   nullptr, {}, 0, 0},
                                   b.mesh.bounds.center, b.mesh.bounds.radius, int(b.members.size())});
         }
 
@@ -954,6 +994,8 @@ void RenderServer::renderFrame(const Camera* camera) {
             }
             DrawItem item = c.item;
             item.depth = dot(c.centre - cam.position, camFwd) - c.radius;
+            item.centre = c.centre;
+            item.radius = c.radius;
             s.drawList.push_back(item);
         }
         std::sort(s.drawList.begin(), s.drawList.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -971,6 +1013,15 @@ void RenderServer::renderFrame(const Camera* camera) {
         });
         int lightCount = std::min<int>(int(lights.size()), std::min(preset.maxPointLights, kMaxPointLights));
         m_stats.pointLightsUsed = lightCount;
+        // Each draw is shaded with only the lights whose range reaches its
+        // bounds: a fragment's cost grows with every light it loops over.
+        for (DrawItem& item : s.drawList) {
+            item.lights = 0;
+            for (int i = 0; i < lightCount; ++i) {
+                float reach = lights[size_t(i)]->range + item.radius;
+                if ((lights[size_t(i)]->position - item.centre).sqrMagnitude() < reach * reach) item.lights |= 1u << i;
+            }
+        }
 
         // Shadow pass from the moon over a box that follows the camera.
         const DirectionalLight& moon = m_env.moon;
@@ -1104,20 +1155,6 @@ void RenderServer::renderFrame(const Camera* camera) {
             glUniform3f(L.dirColor, moon.color.r * mi, moon.color.g * mi, moon.color.b * mi);
             glUniform1i(L.shadowOn, shadows ? 1 : 0);
             glUniform2f(L.shadowTexel, 1.0f / float(s.shadowSize), 1.0f / float(s.shadowSize));
-            float posRange[kMaxPointLights * 4] = {}, colors[kMaxPointLights * 3] = {};
-            for (int i = 0; i < lightCount; ++i) {
-                const PointLight& l = *lights[size_t(i)];
-                posRange[i * 4 + 0] = l.position.x;
-                posRange[i * 4 + 1] = l.position.y;
-                posRange[i * 4 + 2] = l.position.z;
-                posRange[i * 4 + 3] = l.range;
-                colors[i * 3 + 0] = l.color.r * l.intensity;
-                colors[i * 3 + 1] = l.color.g * l.intensity;
-                colors[i * 3 + 2] = l.color.b * l.intensity;
-            }
-            glUniform1i(L.pointCount, lightCount);
-            glUniform4fv(L.pointPosRange, kMaxPointLights, posRange);
-            glUniform3fv(L.pointColor, kMaxPointLights, colors);
 
             const CameraLight& cl = m_env.cameraLight;
             Vec3 spotPos = cam.position + camRot * cl.localOffset;
@@ -1139,11 +1176,34 @@ void RenderServer::renderFrame(const Camera* camera) {
         glBindTexture(GL_TEXTURE_2D, s.shadowTex);
         glActiveTexture(GL_TEXTURE0);
         const GpuTexture* white = s.textures.get(m_white);
+        // The lights of a draw, packed from its mask.
+        auto setLights = [&](const Impl::LitLocations& L, uint32_t mask) {
+            float posRange[kMaxPointLights * 4] = {}, colors[kMaxPointLights * 3] = {};
+            int n = 0;
+            for (int i = 0; i < lightCount; ++i) {
+                if (!(mask & (1u << i))) continue;
+                const PointLight& l = *lights[size_t(i)];
+                posRange[n * 4 + 0] = l.position.x;
+                posRange[n * 4 + 1] = l.position.y;
+                posRange[n * 4 + 2] = l.position.z;
+                posRange[n * 4 + 3] = l.range;
+                colors[n * 3 + 0] = l.color.r * l.intensity;
+                colors[n * 3 + 1] = l.color.g * l.intensity;
+                colors[n * 3 + 2] = l.color.b * l.intensity;
+                ++n;
+            }
+            glUniform1i(L.pointCount, n);
+            glUniform4fv(L.pointPosRange, n, posRange);
+            glUniform3fv(L.pointColor, n, colors);
+        };
         // Rigid meshes first, then the skinned ones with their own program.
         auto drawItems = [&](const Impl::LitVariant& variant, bool skinned) {
             const auto& L = variant.loc;
             const Material* current = nullptr;
             GLuint currentVao = 0;
+            bool constantsSet = false;
+            bool lightsSet = false;
+            uint32_t currentLights = 0;
             int frontFace = -1;
             for (const DrawItem& item : s.drawList) {
                 if ((item.joints != nullptr) != skinned) continue;
@@ -1153,11 +1213,9 @@ void RenderServer::renderFrame(const Camera* camera) {
                     current = mat;
                     const GpuTexture* tex = s.textures.get(mat->texture);
                     glBindTexture(GL_TEXTURE_2D, (tex ? tex : white)->id);
-                    Color c = mat->baseColor(), e = mat->emission();
+                    Color c = mat->baseColor();
                     glUniform4f(L.baseColor, c.r, c.g, c.b, c.a);
-                    glUniform3f(L.emission, e.r, e.g, e.b);
-                    glUniform2f(L.specular, std::clamp(mat->specular, 0.0f, 1.0f),
-                                std::clamp(mat->shininess, 1.0f, 256.0f));
+                    constantsSet = false;
                     glUniform4f(L.uvTransform, mat->tiling.x, mat->tiling.y, mat->offset.x, mat->offset.y);
                     if (mat->doubleSided)
                         glDisable(GL_CULL_FACE);
@@ -1168,15 +1226,29 @@ void RenderServer::renderFrame(const Camera* camera) {
                 if (mesh->vao != currentVao) {
                     currentVao = mesh->vao;
                     glBindVertexArray(currentVao);
-                    // A draw from an enabled colour array leaves the constant
-                    // undefined, so it is set again before each plain mesh.
-                    if (!mesh->merged) glVertexAttrib4f(3, 1, 1, 1, 1);
+                }
+                // A plain mesh takes the per-vertex surface values from
+                // constants. A draw from enabled arrays leaves the constants
+                // undefined, so they are set again after a merged mesh.
+                if (mesh->merged) {
+                    constantsSet = false;
+                } else if (!constantsSet) {
+                    constantsSet = true;
+                    Color e = mat->emission();
+                    glVertexAttrib4f(3, 1, 1, 1, 1);
+                    glVertexAttrib2f(6, clampedSpecular(*mat), clampedShininess(*mat));
+                    glVertexAttrib3f(7, e.r, e.g, e.b);
                 }
                 // A mirroring scale turns clockwise into counter-clockwise.
                 int ff = item.mirrored ? 1 : 0;
                 if (ff != frontFace) {
                     frontFace = ff;
                     glFrontFace(ff ? GL_CCW : GL_CW);
+                }
+                if (!lightsSet || item.lights != currentLights) {
+                    lightsSet = true;
+                    currentLights = item.lights;
+                    setLights(L, item.lights);
                 }
                 glUniformMatrix4fv(L.model, 1, GL_FALSE, item.world->m);
                 glUniformMatrix3fv(L.normalMatrix, 1, GL_FALSE, item.normal);
@@ -1188,13 +1260,14 @@ void RenderServer::renderFrame(const Camera* camera) {
                 m_stats.triangles += mesh->indexCount / 3;
             }
         };
-        const Impl::LitVariant& rigid = s.litVariant(shadows, fogMode, m_window.api());
+        int shadowTaps = shadows ? (preset.shadowTaps == 1 ? 1 : 4) : 0;
+        const Impl::LitVariant& rigid = s.litVariant(shadowTaps, fogMode, m_window.api());
         useVariant(rigid);
         drawItems(rigid, false);
         bool anySkinned = std::any_of(s.drawList.begin(), s.drawList.end(),
                                       [](const DrawItem& d) { return d.joints != nullptr; });
         if (anySkinned) {
-            const Impl::LitVariant& skinnedVariant = s.litVariant(shadows, fogMode, m_window.api(), true);
+            const Impl::LitVariant& skinnedVariant = s.litVariant(shadowTaps, fogMode, m_window.api(), true);
             if (skinnedVariant.program) {
                 useVariant(skinnedVariant);
                 drawItems(skinnedVariant, true);

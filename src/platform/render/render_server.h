@@ -85,7 +85,8 @@ struct QualityPreset {
     float resolutionScale;  // (0, 1]: the 3D scene renders at this fraction of the window, then scales up
     int maxPointLights;     // [0, kMaxPointLights]; the nearest to the camera win
     int shadowMapSize;      // texels per side of the moon's shadow map; 0 = no shadows
-    int msaaSamples;        // 0 or 1 = off; clamped to what the driver offers
+    int shadowTaps;         // 1 or 4 filtered looks into the shadow map per pixel (4 = softer edges)
+    int msaaSamples;        // 0 or 1 = off; clamped to what the driver offers (none under a software rasteriser)
 };
 
 struct TextureOptions {
@@ -172,6 +173,10 @@ public:
     // On by default; off draws every instance on its own (same pixels, more calls).
     void setStaticBatching(bool on) { m_batching = on; }
     bool staticBatching() const { return m_batching; }
+    // On by default (with static batching): a dynamic instance whose matrix
+    // has not changed for a while (a door at rest) is merged as a static one
+    // is, and leaves its batch when it moves again.
+    void setRestBatching(bool on) { m_restBatching = on; }
     // On by default: the frame's depth is drawn first, so that the lit pass
     // shades each visible pixel once (same pixels; under a software
     // rasteriser it pays, see bench/README.md). Off shades surfaces as they come.
@@ -225,6 +230,7 @@ private:
     Environment m_env;
     int m_quality = 3;
     bool m_batching = true;
+    bool m_restBatching = true;
     bool m_depthPrepass = true;
     bool m_passTiming = false;
     TextureId m_white;

@@ -19,6 +19,10 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;  // merged meshes carry each part's colour; otherwise constant white
+// Per vertex in merged meshes, constant for a plain one: specular strength
+// and exponent, and emission (linear, may exceed 1).
+layout(location = 6) in vec2 a_specular;
+layout(location = 7) in vec3 a_emission;
 #if SKINNED
 layout(location = 4) in vec4 a_joints;
 layout(location = 5) in vec4 a_weights;
@@ -38,9 +42,13 @@ out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_shadowPos;
 flat out vec4 v_color;
+flat out vec2 v_specular;
+flat out vec3 v_emission;
 
 void main() {
     v_color = a_color;
+    v_specular = a_specular;
+    v_emission = a_emission;
     vec4 local = vec4(a_position, 1.0);
     vec3 normal = a_normal;
 #if SKINNED
@@ -59,13 +67,16 @@ void main() {
 }
 )";
 
-// SHADOWS (0 or 1) and FOG_MODE (0..3, or -1 to read u_fogMode) may be
-// defined ahead of the source to compile a variant without the code a frame
+// SHADOWS (0 or 1), SHADOW_TAPS (1 or 4 looks into the map) and FOG_MODE
+// (0..3, or -1 to read u_fogMode) may be defined ahead of the source to compile a variant without the code a frame
 // does not use: a software rasteriser runs both sides of every branch.
 const char* kLitFragment = R"(
 #define MAX_POINT_LIGHTS 8
 #ifndef SHADOWS
 #define SHADOWS 1
+#endif
+#ifndef SHADOW_TAPS
+#define SHADOW_TAPS 4
 #endif
 #ifndef FOG_MODE
 #define FOG_MODE -1
@@ -75,14 +86,14 @@ in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_shadowPos;
 flat in vec4 v_color;
+flat in vec2 v_specular;         // strength, exponent
+flat in vec3 v_emission;         // linear, may exceed 1
 
 layout(location = 0) out vec4 o_color;
 
 uniform sampler2D u_albedo;
 uniform highp sampler2DShadow u_shadowMap;
 uniform vec4 u_baseColor;        // linear
-uniform vec3 u_emission;         // linear, may exceed 1
-uniform vec2 u_specular;         // strength, exponent
 
 uniform vec3 u_cameraPos;
 uniform vec3 u_ambient;
@@ -105,6 +116,17 @@ uniform vec3 u_fogColor;         // linear
 uniform vec3 u_fogParams;        // start, end, density
 uniform float u_brightness;      // the player's brightness, 1 = as lit
 
+// The 2.2 curve both ways without pow, which a software rasteriser
+// evaluates slowly: a polynomial to decode and a sum of square roots to
+// encode, both within a fifth of an 8-bit step of the exact curve on [0, 1].
+vec3 decodeGamma(vec3 c) {
+    return max(c * (-0.01510903 + c * (0.73100582 + c * (0.39238275 - 0.10853373 * c))), 0.0);
+}
+vec3 encodeGamma(vec3 c) {
+    vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
+    return 0.93016547 * s1 + 0.14338733 * s2 - 0.0258791 * s3 - 0.04833901 * c;
+}
+
 float rangeFalloff(float dist, float range) {
     float x = clamp(dist / range, 0.0, 1.0);
     float w = 1.0 - x * x;
@@ -120,11 +142,15 @@ float shadowFactor(vec3 n) {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float slope = 1.0 - clamp(dot(n, u_dirToLight), 0.0, 1.0);
     float bias = 0.0015 + 0.004 * slope;
+#if SHADOW_TAPS == 1
+    return texture(u_shadowMap, vec3(p.xy, p.z - bias));
+#else
     float sum = 0.0;
     for (int y = -1; y <= 1; y += 2)
         for (int x = -1; x <= 1; x += 2)
             sum += texture(u_shadowMap, vec3(p.xy + vec2(float(x), float(y)) * 0.5 * u_shadowTexel, p.z - bias));
     return sum * 0.25;
+#endif
 #endif
 }
 
@@ -132,13 +158,16 @@ vec3 shade(vec3 n, vec3 toEye, vec3 toLight, vec3 radiance) {
     float ndl = max(dot(n, toLight), 0.0);
     if (ndl <= 0.0) return vec3(0.0);
     vec3 h = normalize(toLight + toEye);
-    float spec = u_specular.x * pow(max(dot(n, h), 0.0), u_specular.y);
+    // Schlick's stand-in for pow(x, exponent): the same peak and width
+    // for a division instead of a logarithm and an exponential.
+    float x = max(dot(n, h), 0.0);
+    float spec = v_specular.x * x / (v_specular.y - v_specular.y * x + x);
     return radiance * ndl + radiance * spec * ndl;
 }
 
 void main() {
     vec4 tex = texture(u_albedo, v_uv);
-    vec3 albedo = u_baseColor.rgb * v_color.rgb * pow(tex.rgb, vec3(2.2));
+    vec3 albedo = u_baseColor.rgb * v_color.rgb * decodeGamma(tex.rgb);
     float alpha = u_baseColor.a * v_color.a * tex.a;
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
@@ -163,7 +192,7 @@ void main() {
         light += shade(n, toEye, l, u_spotColor * cone * rangeFalloff(sdist, u_spotParams.x));
     }
 
-    vec3 color = albedo * light + u_emission;
+    vec3 color = albedo * light + v_emission;
 #if FOG_MODE == -1
     if (u_fogMode != 0) {
         float f;
@@ -188,7 +217,7 @@ void main() {
 #endif
     color = mix(u_fogColor, color, clamp(f, 0.0, 1.0));
 #endif
-    o_color = vec4(pow(clamp(color * u_brightness, 0.0, 1.0), vec3(1.0 / 2.2)), alpha);
+    o_color = vec4(encodeGamma(clamp(color * u_brightness, 0.0, 1.0)), alpha);
 }
 )";
 
