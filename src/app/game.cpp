@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/recording.h"
+#include "app/sound_recorder.h"
 #include "app/world_hash.h"
 #include "platform/core/checked_read.h"
 #include "platform/input/input.h"
@@ -103,6 +104,7 @@ void registerAllComponents() {
 Game::Game(GameOptions options) : m_options(std::move(options)), m_world(std::make_unique<World>()) {
     if (m_options.root.empty()) m_options.root = defaultRoot();
     if (m_options.dataDir.empty()) m_options.dataDir = KeyValueStore::defaultDataDir();
+    if (!m_options.soundFile.empty()) m_options.loopbackAudio = m_options.headless = true;
 }
 
 Game::~Game() {
@@ -156,6 +158,14 @@ bool Game::start() {
 
     installSceneTable(w, buildTable());
     if (m_options.hashEvery > 0) w.addSystem<HashProbe>(w, m_options.hashEvery);
+    if (!m_options.soundFile.empty()) {
+        if (audio(w).server().backend() != AudioBackend::Loopback) {
+            log::error("sound recording: no loopback rendering here, so ", m_options.soundFile.string(),
+                       " cannot be written");
+            return false;
+        }
+        w.addSystem<SoundRecorder>(w, m_options.soundFile);
+    }
     if (!m_options.recordFile.empty()) {
         std::string error;
         if (!SessionRecorder::install(*this, m_options.recordFile, storeText, error)) {

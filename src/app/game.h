@@ -32,6 +32,9 @@ struct GameOptions {
     // Records the session to this file (app/recording.h); end it with
     // finishRecording().
     std::filesystem::path recordFile;
+    // Renders what the player hears to this WAV file (44.1 kHz stereo, in
+    // simulated time, app/sound_recorder.h); needs no sound device.
+    std::filesystem::path soundFile;
     // Runs at the end of a successful start(): the window shell attaches its
     // renderer and UI to a game it does not create itself (scenarios).
     std::function<void(Game&)> onStarted;

@@ -41,6 +41,8 @@ const char* kUsage = R"(usage: afterhours [options]
                         window or headless; a bug report that replays
   --replay FILE         play a recording back (headless with --headless, else in a window at its
                         own pace); exit code 0 when it reaches the recorded world hash
+  --record-sound FILE   write what the player hears to FILE (WAV, 44.1 kHz stereo, simulated
+                        time; a scenario or a headless run), to listen to or measure with sox
   --root DIR            folder holding levels/ and assets/
   --window              run a scenario in a window (the screenshot command needs it)
   --touch               desktop build in the touch controller mode (the mouse is a finger)
@@ -83,7 +85,7 @@ int main(int argc, char** argv) {
             return 0;
         } else if (a == "--seconds" || a == "--scenario" || a == "--check-level" || a == "--level" ||
                    a == "--seed" || a == "--data-dir" || a == "--events" || a == "--dt" || a == "--root" || a == "--quality" ||
-                   a == "--hash-every" || a == "--record" || a == "--replay") {
+                   a == "--hash-every" || a == "--record" || a == "--replay" || a == "--record-sound") {
             if (!takeValue(i, argc, argv, v)) return 2;
             try {
                 if (a == "--seconds") seconds = wopt.seconds = std::stod(v);
@@ -99,6 +101,7 @@ int main(int argc, char** argv) {
                 else if (a == "--hash-every") opt.hashEvery = std::stol(v);
                 else if (a == "--record") opt.recordFile = v;
                 else if (a == "--replay") replayFile = v;
+                else if (a == "--record-sound") opt.soundFile = v;
             } catch (const std::exception&) {
                 std::fprintf(stderr, "%s: not a valid value: %s\n", a.c_str(), v.c_str());
                 return 2;
