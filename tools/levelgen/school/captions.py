@@ -4,10 +4,11 @@
                           the player (the table assets/text/captions.json), with
                           "behind you" when it came from behind; off and on by
                           the player's toggle (kept in the store)
-    Line1 .. Line3        the lines, newest at the bottom, inactive while unused;
+    Line1, Line2          the lines, newest at the bottom, inactive while unused;
                           each a dark strip with its Text
 
-Between the touch mode's joystick and buttons, under the tips.
+Under the held item (bottom centre of the view), left of centre so that they
+stay between the touch mode's joystick and its spray button.
 """
 
 from __future__ import annotations
@@ -30,20 +31,20 @@ SOUNDS = {
     "sounds/door_metal_open.wav": ("door", 15, True),
     "sounds/door_metal_close.wav": ("door", 15, True),
 }
-LINES = 3
-LINE_SIZE = [760, 58]
-BOTTOM, STEP = 40, 66
+LINES = 2
+LINE_SIZE = [600, 50]
+LEFT, BOTTOM, STEP = -150, 16, 56
 
 
 def _line(i):
     return obj(f"Line{i + 1}", active=False, components=[
         {"type": "UiRect", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
-         "anchoredPosition": [0, BOTTOM + i * STEP], "sizeDelta": LINE_SIZE},
+         "anchoredPosition": [LEFT, BOTTOM + i * STEP], "sizeDelta": LINE_SIZE},
         {"type": "UiImage", "shape": 1, "cornerRadius": 14, "color": [0.02, 0.02, 0.03, 0.62],
          "raycastTarget": False},
     ], children=[obj("Text", components=[
-        {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-28, -6]},
-        {"type": "UiText", "text": "", "fontSize": 34, "bestFit": True, "minSize": 18, "wrap": False,
+        {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-24, -4]},
+        {"type": "UiText", "text": "", "fontSize": 30, "bestFit": True, "minSize": 18, "wrap": False,
          "color": [0.95, 0.95, 0.9, 1]},
     ])])
 

@@ -338,7 +338,9 @@ def _start_screen():
             children=lines),
         obj("Skip", components=[centre([0, -300], [420, 120]),
                                 {"type": "UiImage", "shape": 1, "cornerRadius": 22, "color": [0.62, 0.08, 0.08, 0]},
-                                {"type": "UiButton", "onClick": [f"@{LEVEL_ROOT}#SettingMainMusic.SkipStartText"]}],
+                                {"type": "UiButton", "onClick": [f"@{LEVEL_ROOT}#SettingMainMusic.SkipStartText",
+                                                                 # play begins: the one-time tips' schedule too
+                                                                 "@Hints#OneTimeTips.StartTips"]}],
             children=[obj("Label", components=[rect([0, 0], [1, 1], [0, 0], [-24, -12]), text("Start", 46)])]),
     ])
 

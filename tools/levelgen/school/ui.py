@@ -13,8 +13,8 @@
                           each with Line1 and Line2; 2 .. 5 have a Close button
                           (CloseTwo .. CloseFive); Bubble3/Spray is the blinking _hit
     Tips/Tip1, Tip2       the two tip lines, at scale 0: OneTimeTips (on this canvas)
-                          grows and shrinks them on its schedule; the HUD's
-                          StartCalls starts it when the HUD comes up with play
+                          grows and shrinks them on its schedule; the start
+                          screen's button starts it as play begins
   HUD/HintButton          HintReward: opens the hint for the current stage
 
 Pictures live in assets/sprites/ (drawn by assets/sprites/generate.py).
@@ -193,14 +193,19 @@ def _bubble(i):
     ], children=children)
 
 
+# Above the held item (bottom centre of the view) and clear of the touch
+# mode's joystick (left) and round buttons (right).
+TIP_POS, TIP_SIZE = [-80, 342], [800, 150]
+
+
 def _tips():
     return obj("Tips", components=[full()], children=[obj(f"Tip{i + 1}", scale=[0, 0, 0], components=[
-        rect([0.5, 0], [0.5, 0], [0, 330 + 0 * i], [1100, 170]),
+        rect([0.5, 0], [0.5, 0], TIP_POS, TIP_SIZE),
         {"type": "UiImage", "shape": 1, "cornerRadius": 40, "color": [0.05, 0.05, 0.07, 0.85],
          "raycastTarget": False},
     ], children=[obj("Text", components=[
-        rect([0, 0], [1, 1], [0, 0], [-60, -30]),
-        text(TIPS[i], 42, color=[1, 0.93, 0.6, 1], min_size=18)])]) for i in range(2)])
+        rect([0, 0], [1, 1], [0, 0], [-50, -24]),
+        text(TIPS[i], 38, color=[1, 0.93, 0.6, 1], min_size=18)])]) for i in range(2)])
 
 
 def _dialogue_system():
@@ -226,8 +231,6 @@ def _hint_button(level):
             c["closeHint"] = f"@{HINTS}/Panel/Close#UiButton"
             c["closeBubbles"] = [f"@{HINTS}/Bubbles/Bubble{i + 1}/Close#UiButton" for i in range(5)
                                  if BUBBLE_CLOSE[i]]
-    # The tips' schedule starts with the HUD.
-    hud["components"].append({"type": "StartCalls", "onStart": [f"@{HINTS}#OneTimeTips.StartTips"]})
     hud.setdefault("children", []).append(obj("HintButton", components=[
         rect([1, 1], [1, 1], [-130, -130], [160, 160]),
         {"type": "UiImage", "sprite": "hint_button", "color": [1, 1, 1, 0.9]},
