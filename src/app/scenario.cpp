@@ -425,7 +425,27 @@ void ScenarioRunner::note(const ScenarioLine& line, const std::string& message) 
     m_out << (line.file.empty() ? m_file : line.file) << ":" << line.number << ": " << message << std::endl;
 }
 
-void ScenarioRunner::frame() { world().frame(); }
+namespace {
+std::vector<std::function<void(ScenarioRunner&)>>& frameHooks() {
+    static std::vector<std::function<void(ScenarioRunner&)>> hooks;
+    return hooks;
+}
+}  // namespace
+
+void ScenarioRunner::addFrameHook(std::function<void(ScenarioRunner&)> hook) {
+    frameHooks().push_back(std::move(hook));
+}
+
+void ScenarioRunner::frame() {
+    // A hook that advances frames itself does not run again inside them.
+    static bool inHook = false;
+    if (!inHook) {
+        inHook = true;
+        for (auto& h : frameHooks()) h(*this);
+        inHook = false;
+    }
+    world().frame();
+}
 
 bool ScenarioRunner::parseValue(const std::string& t, Json& out, std::string& error) {
     double d;

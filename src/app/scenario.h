@@ -73,6 +73,9 @@ public:
     // Commands beyond the built-in ones (the input, button and menu commands
     // of the gameplay layers).
     static void addCommand(const std::string& name, ScenarioCommandSpec spec);
+    // Runs before every frame a scenario advances (a player's reflexes that
+    // hold whatever the command: answering the teacher).
+    static void addFrameHook(std::function<void(ScenarioRunner&)> hook);
 
     // Parses `text` (named `file` in messages). False with errors printed when
     // a line is malformed.

@@ -355,7 +355,7 @@ bool hideFromTeacher(ScenarioRunner& r, ScriptedInput& in, Handle<Movement>& pla
     in.clearAxis("Horizontal");
     if (!hide) return false;
     hide->Click();
-    log::info("go-to: hid from the teacher in " + spot.path());
+    log::info("answer-teacher: hid from the teacher in " + spot.path());
     // She comes to the spot and looks about (or is already off), then walks away.
     auto waitFor = [&](auto done) {
         for (int i = 0; i < static_cast<int>(kHiddenWait / dt) && !done(teacherState(r)); ++i) r.frame();
@@ -365,7 +365,7 @@ bool hideFromTeacher(ScenarioRunner& r, ScriptedInput& in, Handle<Movement>& pla
     for (int i = 0; i < static_cast<int>(2.0 / dt); ++i) r.frame();
     if (UiButton* out = shownButton(r, "HUD/HideButton")) out->Click();
     r.frame();
-    log::info("go-to: came out of " + spot.path());
+    log::info("answer-teacher: came out of " + spot.path());
     return true;
 }
 
@@ -375,46 +375,45 @@ struct Answering {
     bool running = false;   // running on, nothing else to hand
 };
 
-// Once a frame of a walk: a chasing teacher is sprayed (the refill first
-// when the spray is spent and can be re-armed) or, with no spray to hand or
-// when hiding is asked for, hidden from in a spot the player reaches before
-// her. With neither, the player runs on along the way and tries again each
-// frame (the refill may come).
+// Before every frame of any command, with answer-teacher spray: a shown
+// refill is pressed at once, and a chasing teacher, or one close by (heard,
+// or round the next corner: she would catch at first sight), is sprayed. Not
+// while the player is hidden, caught or gone.
+void sprayReflex(ScenarioRunner& r) {
+    if (answerOf(r) != Answer::Spray || !teacherAbout(r) || playerCaught(r)) return;
+    Movement* m = r.world().findComponent<Movement>();
+    Entity* t = r.world().findPath("Teacher");
+    if (!m || !t || !m->entity().activeInHierarchy()) return;
+    if (UiButton* refill = shownButton(r, "HUD/RefillButton")) refill->Click();
+    Json frozen = member(r, "@Teacher#MonsterSystem.waiting");
+    if (frozen.is_boolean() && frozen.get<bool>()) return;
+    UiButton* spray = shownButton(r, "HUD/SprayButton");
+    if (!spray) return;
+    Vec3 her = t->transform().position(), me = m->transform().position();
+    bool chasing = teacherState(r) == "chase";
+    if (!chasing && !(flatDistance(her, me) < kTooClose && std::abs(her.y - me.y) < kGoToStorey)) return;
+    spray->Click();
+    sprayed(r);
+    log::info(chasing ? "answer-teacher: sprayed the chasing teacher" : "answer-teacher: sprayed the teacher coming close");
+}
+
+// Once a frame of a walk, for a chase the spray did not answer (hiding was
+// asked for, or the spray is spent): the player hides in a spot it reaches
+// before her. With none, it runs on along the way and tries again each frame
+// (the refill may come).
 void answerTeacher(ScenarioRunner& r, ScriptedInput& in, Handle<Movement>& player, Answering& a) {
     Answer how = answerOf(r);
     if (how == Answer::None || !teacherAbout(r)) return;
-    // A spent spray is re-armed as soon as the refill shows.
-    if (how == Answer::Spray)
-        if (UiButton* refill = shownButton(r, "HUD/RefillButton")) refill->Click();
     Json frozen = member(r, "@Teacher#MonsterSystem.waiting");
     bool still = frozen.is_boolean() && frozen.get<bool>();
-    if (teacherState(r) != "chase") {
-        a.answered = false;
+    if (teacherState(r) != "chase" || still) {
+        // Over, or she lies sprayed (still "chase"): walking pace again.
+        if (!still) a.answered = false;
         if (a.running) holdRun(in, false);
         a.running = false;
-        // Close by (heard, or round the next corner), she would catch at
-        // first sight: with the spray armed the player does not wait for it.
-        Entity* t = r.world().findPath("Teacher");
-        Vec3 her = t ? t->transform().position() : Vec3{}, me = player->transform().position();
-        if (how == Answer::Spray && !still && t && flatDistance(her, me) < kTooClose &&
-            std::abs(her.y - me.y) < kGoToStorey)
-            if (UiButton* spray = shownButton(r, "HUD/SprayButton")) {
-                spray->Click();
-                sprayed(r);
-                log::info("go-to: sprayed the teacher coming close");
-            }
         return;
     }
-    if (a.answered || still) return;
-    if (how == Answer::Spray) {
-        if (UiButton* spray = shownButton(r, "HUD/SprayButton")) {
-            spray->Click();
-            sprayed(r);
-            a.answered = true;
-            log::info("go-to: sprayed the chasing teacher");
-            return;
-        }
-    }
+    if (a.answered) return;
     Vec3 standAt;
     if (Entity* spot = reachableHidingSpot(r, player->transform().position(), standAt)) {
         if (hideFromTeacher(r, in, player, *spot, standAt)) {
@@ -423,7 +422,7 @@ void answerTeacher(ScenarioRunner& r, ScriptedInput& in, Handle<Movement>& playe
             return;
         }
     }
-    if (!a.running) log::info("go-to: no spray and no hiding spot in reach; running on");
+    if (!a.running) log::info("answer-teacher: no spray and no hiding spot in reach; running on");
     a.running = true;
     holdRun(in, true);
 }
@@ -538,7 +537,7 @@ bool goTo(ScenarioRunner& r, const ScenarioLine& l) {
             from = player->transform().position();
         }
         if (waitForRefill(r, from, *next) && held < kMostHeld) {
-            if (held == 0) log::info("go-to: waits for the spray's refill, away from the teacher");
+            if (held == 0) log::info("answer-teacher: waits for the spray's refill, away from the teacher");
             held += dt;
             in->setAxis("Vertical", 0);
             in->setAxis("Horizontal", 0);
@@ -655,6 +654,10 @@ void registerInputCommands() {
                      }, checkTeleport});
 
     add("go-to", {1, 3, false, goTo, checkGoTo});
+
+    static bool hooked = false;
+    if (!hooked) ScenarioRunner::addFrameHook(sprayReflex);
+    hooked = true;
 
     add("answer-teacher", {1, 1, false, [](ScenarioRunner& r, const ScenarioLine& l) {
                                answers()[&r].how = l.args[0] == "spray" ? Answer::Spray
