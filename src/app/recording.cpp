@@ -169,14 +169,20 @@ SessionRecorder* SessionRecorder::install(Game& game, const fs::path& file, cons
             << "controller " << (platformControllerMode() == ControllerMode::Android ? "touch" : "pc") << "\n"
             << "level " << quoted(o.levelFile.string()) << "\n"
             << "store " << (storeText.empty() ? std::string("none") : quoted(storeText)) << "\n";
-    ah::input(w).setPollObserver([&r](const InputState& s) { r.polled(s); });
+    ah::input(w).setPollObserver([&r](const InputState& s, float dt) { r.polled(s, dt); });
     return &r;
 }
 
-void SessionRecorder::polled(const InputState& s) {
+void SessionRecorder::polled(const InputState& s, float dt) {
     if (m_finished) return;
-    ++m_frames;
-    m_out << "F " << num(m_world.time().frameDelta) << "\n";
+    // A poll while the game is held is a frame of its interface only (a
+    // settings panel over the pause): no time passes in it.
+    if (m_world.paused()) {
+        m_out << "I " << num(dt) << "\n";
+    } else {
+        ++m_frames;
+        m_out << "F " << num(m_world.time().frameDelta) << "\n";
+    }
     const InputState& p = m_last;
     bool all = m_first;
     if (all || s.keys != p.keys) m_out << "k " << bits(s.keys) << "\n";
@@ -389,7 +395,7 @@ bool ReplayReader::next(Frame& f, std::string& error) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
         std::string cmd = line.substr(0, line.find(' '));
-        if (cmd == "F" || cmd == "e" || cmd == "end") {
+        if (cmd == "F" || cmd == "I" || cmd == "e" || cmd == "end") {
             if (haveFrame) {  // the frame is complete: keep this line for the next call
                 m_pending = line;
                 f.input = m_state;
@@ -414,6 +420,7 @@ bool ReplayReader::next(Frame& f, std::string& error) {
                 return false;
             }
             f.dt = dt;
+            f.interfaceOnly = cmd == "I";
             haveFrame = true;
             continue;
         }
@@ -502,6 +509,10 @@ int replaySession(GameOptions options, const fs::path& file, bool printHash, boo
                 }
             }
             in->stage(f.input);
+            if (f.interfaceOnly) {
+                w.interfaceFrame(f.dt);
+                continue;
+            }
             w.frame(f.dt);
             ++frames;
             if (f.checkHash) {

@@ -45,7 +45,7 @@ public:
     void present() override;
 
 private:
-    void polled(const InputState& s);
+    void polled(const InputState& s, float dt);
 
     World& m_world;
     std::filesystem::path m_file;
@@ -81,6 +81,7 @@ public:
     struct Frame {
         std::vector<std::string> eventsBefore;  // "pause 1", "menu"
         double dt = 0;
+        bool interfaceOnly = false;  // a frame of the held game's interface (World::interfaceFrame)
         InputState input;
         std::optional<std::string> checkHash;   // the world hash after this frame, when kept
     };

@@ -236,7 +236,7 @@ void InputSystem::input(float dt) {
     m_backend->poll(m_cur);
     ++m_polls;
     for (auto& [name, v] : m_cur.axes) v = clamp1(v);
-    if (m_pollObserver) m_pollObserver(m_cur);
+    if (m_pollObserver) m_pollObserver(m_cur, dt);
 
     if (m_smoothing.enabled) {
         auto step = [&](float& s, float target) {

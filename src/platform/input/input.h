@@ -261,9 +261,11 @@ public:
     void setKeyCapture(bool on) { m_keyCapture = on; }
     bool keyCapture() const { return m_keyCapture; }
 
-    // Called with every poll's state as the game will read it (a session
-    // recording); none when empty.
-    void setPollObserver(std::function<void(const InputState&)> observer) { m_pollObserver = std::move(observer); }
+    // Called with every poll's state as the game will read it and the
+    // frame's time (a session recording); none when empty.
+    void setPollObserver(std::function<void(const InputState&, float dt)> observer) {
+        m_pollObserver = std::move(observer);
+    }
 
     // Frames polled so far.
     uint64_t pollCount() const { return m_polls; }
@@ -287,7 +289,7 @@ private:
     bool m_autoSwitch = true;
     bool m_keyCapture = false;
     uint64_t m_polls = 0;
-    std::function<void(const InputState&)> m_pollObserver;
+    std::function<void(const InputState&, float)> m_pollObserver;
 };
 
 // The world's input system, added (with a scripted back end) on first use.
