@@ -15,9 +15,10 @@ hours=${1:-24}
 seed=${2:-1}
 slack=${SLACK_KB:-8192}
 build=${SOAK_BUILD:-build/asan}
+bin=${SOAK_BIN:-$build/afterhours}  # SOAK_BIN and AH_ROOT: a copy of the game and its tree, to go on editing meanwhile
 out=${SOAK_OUT:-$build/soak}
 chunk=${SOAK_CHUNK:-3600}  # simulated seconds a line (and a memory sample); an hour unless told
-if [ "$build" = build/asan ]; then
+if [ "$build" = build/asan ] && [ -z "${SOAK_BIN:-}" ]; then
     cmake --preset asan > /dev/null && cmake --build build/asan -j "${JOBS:-8}" --target afterhours || exit 2
 fi
 mkdir -p "$out"
@@ -40,10 +41,10 @@ for mode in Easy Normal Hard Ghost; do
             h=$((h + 1))
         done
     } > "$scn"
-    "$build/afterhours" --headless --scenario "$scn" --world-hash > "$out/soak_$mode.out" 2> "$out/soak_$mode.err" &
+    "$bin" --headless --scenario "$scn" --world-hash > "$out/soak_$mode.out" 2> "$out/soak_$mode.err" &
     pids="$pids $!"
 done
-echo "soak: $hours h in 4 modes, logs in $out (tail -f $out/soak_*.out)"
+echo "soak: $hours lines of $chunk simulated seconds in 4 modes, logs in $out (tail -f $out/soak_*.out)"
 status=0
 for pid in $pids; do
     wait "$pid" || status=1
