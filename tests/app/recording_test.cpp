@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -27,10 +28,13 @@ struct Dir {
     ~Dir() { fs::remove_all(path); }
 };
 
-// Clicks a menu button with the mouse over one frame each for down and up.
-void click(World& w, ScriptedInput& in, const char* path, bool held) {
-    Entity* e = w.findPath(path);
-    ASSERT_NE(e, nullptr) << path;
+// Clicks the first of the menu buttons that shows, with the mouse, over one
+// frame each for down and up.
+void click(World& w, ScriptedInput& in, std::initializer_list<const char*> paths, bool held) {
+    Entity* e = nullptr;
+    for (const char* p : paths)
+        if (Entity* c = w.findPath(p); c && c->activeInHierarchy() && !e) e = c;
+    ASSERT_NE(e, nullptr) << "none of the buttons shows";
     Vec2 at = e->getComponent<UiRect>()->screenRect().center();
     in.moveMouseTo(at);
     in.setMouseButton(MouseButton::Left, true);
@@ -67,7 +71,9 @@ TEST(Recording, ClicksWhileTheGameIsHeldReplay) {
         sessionRecorder(w)->event("pause 1");
         w.setPaused(true);
         uint64_t before = worldHash(w);
-        click(w, in, "MainMenuCanvas/LanguagePanel/GermanButton", true);
+        // German, in the first run's language window (or the menu's language panel).
+        click(w, in, {"MainMenuCanvas/LanguageWindow/Frame/GermanButton", "MainMenuCanvas/LanguagePanel/GermanButton"},
+              true);
         EXPECT_NE(worldHash(w), before) << "the held click switched the language";
         sessionRecorder(w)->event("pause 0");
         w.setPaused(false);

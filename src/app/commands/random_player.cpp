@@ -360,7 +360,11 @@ private:
                 break;
             }
         if (!next) {
-            m_target.reset();  // the mesh ends short of it (a locked door)
+            // At the end of the path: close enough to what stands off the
+            // mesh (a locker, a wardrobe); else the mesh ends short of it (a
+            // locked door).
+            if (flatDistance(from, goal) < 3.0f && std::abs(from.y - goal.y) < 3.0f) m_arrived = true;
+            else m_target.reset();
             return;
         }
         float yaw = std::atan2(next->x - from.x, next->z - from.z) * kRadToDeg - parentYaw;
