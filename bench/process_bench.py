@@ -11,9 +11,15 @@ Cases:
                already filled by a warm-up run
   school-cold  the same with an empty data directory every run (the bake runs)
   school-60s   peak resident memory of 60 simulated seconds of the school
+  playthrough  each whole-game playthrough scenario (tests/scenarios/
+               playthrough_*.scn): simulated time over wall time, each run in a
+               fresh data directory that holds only the navigation cache a
+               warm-up run left (what a start after the first one finds)
 """
 import argparse
+import glob
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -48,11 +54,39 @@ def measure(name, cmd, runs, fresh_dir):
           f"  peak RSS median {statistics.median(rss):.1f} MB  over {runs} runs")
 
 
+def playthroughs(binary, runs):
+    frame_re = re.compile(rb"world hash [0-9a-f]+ at frame (\d+)")
+    for scn in sorted(glob.glob(os.path.join(ROOT, "tests/scenarios/playthrough_*.scn"))):
+        name = os.path.basename(scn)[:-4]
+        seed = tempfile.mkdtemp(prefix="ah-bench-nav-")
+        try:
+            cmd = [binary, "--headless", "--root", ROOT, "--scenario", scn, "--world-hash"]
+            warm = subprocess.run(cmd + ["--data-dir", seed], capture_output=True)
+            frames = [int(m) for m in frame_re.findall(warm.stdout + warm.stderr)]
+            if warm.returncode != 0 or not frames:
+                sys.exit(f"failed: {' '.join(cmd)}")
+            simulated = frames[-1] / 60.0
+            walls, rss = [], []
+            for _ in range(runs):
+                data = tempfile.mkdtemp(prefix="ah-bench-run-")
+                shutil.copytree(os.path.join(seed, "navmesh"), os.path.join(data, "navmesh"))
+                w, m = run_once(cmd + ["--data-dir", data])
+                shutil.rmtree(data, ignore_errors=True)
+                walls.append(w)
+                rss.append(m)
+            wall = statistics.median(walls)
+            print(f"{name:24s} {simulated:7.1f} s simulated in {wall:7.1f} ms: {simulated * 1000.0 / wall:6.0f} x real time"
+                  f"  (wall min {min(walls):.1f}, max {max(walls):.1f}; peak RSS {statistics.median(rss):.1f} MB)"
+                  f"  over {runs} runs")
+        finally:
+            shutil.rmtree(seed, ignore_errors=True)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--runs", type=int, default=21)
     ap.add_argument("--binary", default=os.path.join(ROOT, "build/default/afterhours"))
-    ap.add_argument("cases", nargs="*", default=["menu", "school", "school-cold", "school-60s"])
+    ap.add_argument("cases", nargs="*", default=["menu", "school", "school-cold", "school-60s", "playthrough"])
     a = ap.parse_args()
     data = tempfile.mkdtemp(prefix="ah-bench-")
     try:
@@ -68,6 +102,8 @@ def main():
                 measure(case, school + ["--seconds", FRAME], a.runs, data)
             elif case == "school-60s":
                 measure(case, school + ["--seconds", "60"], max(3, a.runs // 4), None)
+            elif case == "playthrough":
+                playthroughs(a.binary, max(3, a.runs // 4))
             else:
                 sys.exit(f"unknown case {case}")
     finally:

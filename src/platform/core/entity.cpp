@@ -34,6 +34,7 @@ Transform* Transform::parent() const {
 void Transform::markDirty() {
     m_dirty = true;
     m_version = ++g_transformVersion;
+    if (m_movedSlot == 0xFFFFFFFFu) m_entity->world().noteMoved(*this);
     for (Entity* c : m_entity->children()) c->transform().markDirty();
 }
 
@@ -116,6 +117,7 @@ Entity::Entity(World& world, uint64_t id, std::string name)
 Entity::~Entity() {
     // Components go first so their handles empty before the entity's.
     m_components.clear();
+    m_world->forgetMoved(m_transform);
 }
 
 void Entity::setLayer(int layer) {

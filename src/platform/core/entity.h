@@ -74,10 +74,12 @@ public:
 
 private:
     friend class Entity;
+    friend class World;
     void markDirty();
     void refresh() const;
 
     Entity* m_entity;
+    uint32_t m_movedSlot = 0xFFFFFFFFu;  // place in the world's list of moved transforms
     Vec3 m_localPosition;
     Quat m_localRotation;
     Vec3 m_localScale = Vec3::one();

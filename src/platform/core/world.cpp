@@ -289,6 +289,26 @@ void World::destroy(Component& c) {
     m_orderDirty = true;
 }
 
+void World::noteMoved(Transform& t) {
+    t.m_movedSlot = uint32_t(m_movedTransforms.size());
+    m_movedTransforms.push_back(&t);
+}
+
+void World::forgetMoved(Transform& t) {
+    const uint32_t slot = t.m_movedSlot;
+    if (slot == 0xFFFFFFFFu) return;
+    m_movedTransforms[slot] = m_movedTransforms.back();
+    m_movedTransforms[slot]->m_movedSlot = slot;
+    m_movedTransforms.pop_back();
+    t.m_movedSlot = 0xFFFFFFFFu;
+}
+
+void World::takeMovedTransforms(std::vector<Transform*>& out) {
+    out.swap(m_movedTransforms);
+    m_movedTransforms.clear();
+    for (Transform* t : out) t->m_movedSlot = 0xFFFFFFFFu;
+}
+
 void World::freeEntity(Entity& e) {
     // Children first, so that every handle into the subtree empties.
     std::vector<Entity*> children = e.children();

@@ -146,6 +146,11 @@ public:
     }
     Entity* entityById(uint64_t id) const;
 
+    // Transforms moved (or moved with a parent) since the last call, each
+    // once and in no set order; the list empties. Lets the physics system
+    // visit what gameplay moved rather than every collider.
+    void takeMovedTransforms(std::vector<Transform*>& out);
+
     // --- scenes -----------------------------------------------------------
     // Prepares scene `index` (parse, validate) and returns how to build it, or
     // null with `error` set. A scene that fails to prepare never replaces the
@@ -246,6 +251,11 @@ private:
     void endOfFrame();
     void destroyMarked();
     void freeEntity(Entity& e);
+    friend class Transform;
+    void noteMoved(Transform& t);
+    friend class Entity;
+    void forgetMoved(Transform& t);
+    std::vector<Transform*> m_movedTransforms;
     void markDestroyed(Entity& e);
     void replaceScene(const std::function<void(World&)>& build, int index);
 

@@ -37,6 +37,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/shape_source.h"
@@ -129,6 +130,12 @@ private:
         Collider* collider;
 };
     std::vector<Watch> m_watch;
+    // Built colliders by the transform they follow, so that a sync visits
+    // only those the world reports moved; scratch for that visit.
+    std::unordered_map<const Transform*, std::vector<Collider*>> m_watchers;
+    std::vector<Transform*> m_moved;
+    std::vector<uint32_t> m_dirtyWatch;
+    uint64_t m_watchEdits = 0;  // watch list changes, to tell when a sync must walk it all
     std::vector<Rigidbody*> m_bodies;
     std::vector<Collider*> m_pending;    // to build or re-attach
     std::vector<Rigidbody*> m_pendingBodies;

@@ -370,14 +370,30 @@ void PhysicsSystem::syncTransforms() {
         m_server.setBodyPose(b->m_id, p);
         b->m_appliedPose = p;
     }
-    // Index loop: pushing may rebuild a collider (a reparenting), which
-    // moves entries of the array; an entry moved in behind is checked again.
-    for (size_t i = 0; i < m_watch.size(); ++i) {
+    // The colliders whose transforms moved, in watch-list order (the server
+    // sees the same sequence of changes as a walk of the whole list would).
+    m_world.takeMovedTransforms(m_moved);
+    m_dirtyWatch.clear();
+    for (const Transform* t : m_moved)
+        if (auto it = m_watchers.find(t); it != m_watchers.end())
+            for (const Collider* c : it->second) m_dirtyWatch.push_back(c->m_watch);
+    std::sort(m_dirtyWatch.begin(), m_dirtyWatch.end());
+    const uint64_t edits = m_watchEdits;
+    for (uint32_t i : m_dirtyWatch) {
+        if (m_watchEdits != edits) break;
         const Watch& w = m_watch[i];
-        if (w.transform->version() == w.seen) continue;
-        Collider* c = w.collider;
-        pushCollider(*c);
-        if (i < m_watch.size() && m_watch[i].collider != c) --i;
+        if (w.transform->version() != w.seen) pushCollider(*w.collider);
+    }
+    // A push rebuilt a collider (a reparenting), which moves entries of the
+    // list: walk it all. Index loop; an entry moved in behind is checked again.
+    if (m_watchEdits != edits) {
+        for (size_t i = 0; i < m_watch.size(); ++i) {
+            const Watch& w = m_watch[i];
+            if (w.transform->version() == w.seen) continue;
+            Collider* c = w.collider;
+            pushCollider(*c);
+            if (i < m_watch.size() && m_watch[i].collider != c) --i;
+        }
     }
     m_syncedVersion = Transform::latestVersion();
 }
@@ -385,10 +401,17 @@ void PhysicsSystem::syncTransforms() {
 void PhysicsSystem::watch(Collider& c) {
     c.m_watch = uint32_t(m_watch.size());
     m_watch.push_back({&c.transform(), c.transform().version(), &c});
+    m_watchers[&c.transform()].push_back(&c);
+    ++m_watchEdits;
 }
 
 void PhysicsSystem::unwatch(Collider& c) {
     if (c.m_watch >= m_watch.size()) return;
+    ++m_watchEdits;
+    if (auto it = m_watchers.find(&c.transform()); it != m_watchers.end()) {
+        std::erase(it->second, &c);
+        if (it->second.empty()) m_watchers.erase(it);
+    }
     m_watch[c.m_watch] = m_watch.back();
     m_watch[c.m_watch].collider->m_watch = c.m_watch;
     m_watch.pop_back();
