@@ -5,7 +5,8 @@
 
 The hint panel's pictures, one per hint stage (hint_0 .. hint_14), the hint
 and close buttons, and the dialogue bubbles' parts (the friend's face, the
-tail, the spray can that blinks, the close cross). Drawn from shapes with
+tail, the spray can that blinks, the close cross), the touch mode's crouch
+button in its two states. Drawn from shapes with
 distance-based edges (anti-aliased, no font: the pictures carry no words, so
 one set serves every language). The output is deterministic; check the PNGs
 in beside this file.
@@ -553,6 +554,29 @@ def bubble_close():
     c.save("bubble_close")
 
 
+def crouch_buttons():
+    """The touch mode's crouch button: a dark round button with a small figure
+    above its label, standing (crouch off, "crouch_sit") or crouched with a
+    lit ring (crouch on, "crouch_down")."""
+    for name, crouched in (("crouch_sit", False), ("crouch_down", True)):
+        c = Canvas(200, 200)
+        c.circle(100, 100, 98, hexc("1a1a1f", 0.6))
+        figure = hexc("f4f1e8", 0.85)
+        if crouched:
+            c.ring(100, 100, 94, 6, hexc("f2c230", 0.9))
+            c.circle(92, 38, 9, figure)
+            c.polyline([(92, 48), (100, 62), (86, 70), (104, 78)], 7, figure)  # back, thigh, shin
+            c.line(98, 58, 114, 64, 6, figure)  # arms
+        else:
+            c.circle(100, 24, 9, figure)
+            c.line(100, 34, 100, 58, 7, figure)  # body
+            c.line(100, 58, 92, 78, 6, figure)   # legs
+            c.line(100, 58, 108, 78, 6, figure)
+            c.line(100, 40, 88, 54, 5, figure)   # arms
+            c.line(100, 40, 112, 54, 5, figure)
+        c.save(name)
+
+
 def scratches():
     """Claw marks over the whole view while the cat rides on the player: three
     torn strokes and a smaller pair, dark red with a bright edge, on clear."""
@@ -578,6 +602,7 @@ def main():
     bubble_spray()
     bubble_close()
     scratches()
+    crouch_buttons()
 
 
 if __name__ == "__main__":
