@@ -363,7 +363,8 @@ def _safe(level):
     ]
     must_find(level, safe)["children"].extend([
         group("Wires", wires),
-        obj("Zone", [135.4, y + 1.0, -23.5], components=[collider([2.2, 2.0, 3.0], trigger=True)], children=[
+        # Deep enough into the room that a player who walks up to the safe stands in it.
+        obj("Zone", [135.0, y + 1.0, -23.5], components=[collider([3.8, 2.0, 3.4], trigger=True)], children=[
             _sound("HintSound", "sounds/keypad_wrong.wav", 0.6),
             _sound("Snip", "sounds/wire_snip.wav"),
             _sound("Open", "sounds/door_metal_open.wav"),
