@@ -210,7 +210,7 @@ void SessionRecorder::polled(const InputState& s, float dt) {
 
 void SessionRecorder::present() {
     if (m_finished || m_frames == 0 || m_frames % kRecordingCheckEvery != 0) return;
-    m_out << "h " << m_frames << " " << worldHashText(worldHash(m_world)) << "\n";
+    m_out << "h " << m_frames << " " << worldHashText(worldPoseHash(m_world)) << "\n";
 }
 
 void SessionRecorder::event(const std::string& what) {
@@ -516,10 +516,10 @@ int replaySession(GameOptions options, const fs::path& file, bool printHash, boo
             w.frame(f.dt);
             ++frames;
             if (f.checkHash) {
-                std::string h = worldHashText(worldHash(w));
+                std::string h = worldHashText(worldPoseHash(w));
                 if (h != *f.checkHash) {
                     std::cout << "replay: " << reader.where() << ": the world parted from the recording by frame "
-                              << frames << " (world hash " << h << ", recorded " << *f.checkHash << ")\n";
+                              << frames << " (pose hash " << h << ", recorded " << *f.checkHash << ")\n";
                     rc = 1;
                     break;
                 }

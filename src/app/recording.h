@@ -21,8 +21,8 @@
 namespace ah {
 
 constexpr int kRecordingFormat = 1;
-// Frames between the world hashes a recording keeps, so that a replay that
-// parts from it says where.
+// Frames between the pose hashes (worldPoseHash) a recording keeps, so that
+// a replay that parts from it says where; the end line has the whole hash.
 constexpr uint64_t kRecordingCheckEvery = 600;
 
 // A fingerprint of every file under the root's levels/ (names and bytes):

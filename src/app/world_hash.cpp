@@ -47,7 +47,9 @@ private:
 
 }  // namespace
 
-uint64_t worldHash(World& world) {
+namespace {
+
+uint64_t hashWorld(World& world, bool withFields) {
     Hasher h;
     const FrameTime& t = world.time();
     h.u64(t.frameCount);
@@ -67,6 +69,7 @@ uint64_t worldHash(World& world) {
         Quat q = tr.localRotation();
         for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z}) h.f32(v);
         h.u64(e.components().size());
+        if (!withFields) return;
         for (const auto& c : e.components()) {
             h.text(c->typeName());
             h.u64(c->enabled() ? 1 : 0);
@@ -75,6 +78,11 @@ uint64_t worldHash(World& world) {
     });
     return h.h;
 }
+
+}  // namespace
+
+uint64_t worldHash(World& world) { return hashWorld(world, true); }
+uint64_t worldPoseHash(World& world) { return hashWorld(world, false); }
 
 std::string worldHashText(uint64_t hash) {
     char buf[17];

@@ -21,6 +21,11 @@ namespace ah {
 class World;
 
 uint64_t worldHash(World& world);
+// The cheap part of it: the clock, the scene, the random source and every
+// object's name, active flag, layer, tag and transform, without the
+// components' fields (a fraction of a millisecond for the school, where the
+// whole hash takes some milliseconds): what a recording checks as it goes.
+uint64_t worldPoseHash(World& world);
 // 16 hex digits.
 std::string worldHashText(uint64_t hash);
 // "world hash 0123456789abcdef at frame N" (the line tests compare).

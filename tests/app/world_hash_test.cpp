@@ -1,5 +1,5 @@
 // The world hash: equal for equal worlds, and every covered part of the state
-// moves it, down to one bit of a coordinate.
+// moves it, down to one bit of a coordinate; the pose hash leaves the fields out.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -70,4 +70,15 @@ TEST(WorldHash, SameWorldsHashAlikeAndEveryCoveredPartMovesIt) {
         EXPECT_NE(worldHash(w), base) << what;
     }
     EXPECT_EQ(worldHashText(0x1234), "0000000000001234");
+
+    // The pose hash sees the transforms and the clock, not the fields.
+    World w;
+    build(w);
+    w.runFrames(3);
+    const uint64_t pose = worldPoseHash(w);
+    EXPECT_EQ(pose, worldPoseHash(a));
+    w.findPath("Room")->getComponent<HashProbe>()->level = 0.5f;
+    EXPECT_EQ(worldPoseHash(w), pose);
+    w.findPath("Hall")->transform().setLocalPosition({0, 0, 1e-3f});
+    EXPECT_NE(worldPoseHash(w), pose);
 }
