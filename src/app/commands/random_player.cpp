@@ -478,10 +478,20 @@ bool randomPlay(ScenarioRunner& r, const ScenarioLine& l) {
         s.world = &w;
         s.player = std::make_unique<RandomPlayer>(r.game().options().seed.value_or(0));
     }
-    // Errors the game logs while the player plays fail the line.
+    // Errors the game logs while the player plays fail the line, except the
+    // ad network's own answers, which the ad layer logs as errors (an ad that
+    // did not load or could not open because another one was on screen).
     std::vector<std::string> errors;
+    long adFailures = 0;
     int sink = log::addSink([&](log::Level level, std::string_view text) {
-        if (level == log::Level::Error && errors.size() < 5) errors.emplace_back(text);
+        if (level != log::Level::Error) return;
+        if (text.find("failed to load an ad") != std::string_view::npos ||
+            text.find("failed to open full screen content") != std::string_view::npos ||
+            text.find(" ad is not ready") != std::string_view::npos) {
+            ++adFailures;
+            return;
+        }
+        if (errors.size() < 5) errors.emplace_back(text);
     });
     const Stats before = s.player->stats();
     auto frames = static_cast<long>(std::ceil(seconds / w.fixedFrameTime() - 1e-6));
@@ -494,7 +504,8 @@ bool randomPlay(ScenarioRunner& r, const ScenarioLine& l) {
     out << "random play: " << seconds << " s (" << a.frames - before.frames << " frames), " << a.deaths - before.deaths
         << " deaths, " << a.pickups - before.pickups << " pick-ups, " << a.hides - before.hides << " hides, "
         << a.sprays - before.sprays << " sprays, " << a.presses - before.presses << " key presses, "
-        << a.clicks - before.clicks << " clicks, " << a.menus - before.menus << " menus; resident " << rss
+        << a.clicks - before.clicks << " clicks, " << a.menus - before.menus << " menus, " << adFailures
+        << " ads failed; resident " << rss
         << " kB (peak " << peak << " kB)";
     r.note(l, out.str());
     if (w.quitRequested()) r.fail(l, "the game quit during random play");
