@@ -177,7 +177,10 @@ def clips():
 def main(out_path):
     doc = g.Gltf("afterhours assets/models/generate_cat.py")
     parts = build(doc)
-    h.write_rigged(doc, "Cat", JOINTS, PARENT, POS, parts, clips(), "CatBody")
+    g.DETAIL = 0.4
+    lod = build(doc)
+    g.DETAIL = 1.0
+    h.write_rigged(doc, "Cat", JOINTS, PARENT, POS, parts, clips(), "CatBody", lod_parts=lod)
     doc.write(out_path)
 
 

@@ -284,7 +284,7 @@ def donara_parts(doc):
         return {"Hips": 1 - m, "ThighL" if p[0] < 0 else "ThighR": m}
 
     g.tube(parts["coat"], skirt, skirt_w, segments=20, caps=False)
-    g.tube(parts["coat_in"], [(c, rx * 0.97, rz * 0.97) for c, rx, rz in skirt[-3:]], skirt_w, segments=20, caps=False)
+    g.tube(parts["coat_in"], [(c, rx * 0.92, rz * 0.92) for c, rx, rz in skirt[-2:]], skirt_w, segments=20, caps=False)
     # Buttons down the front, a belt of scarf at the neck.
     for i in range(5):
         y = (1.42 - i * 0.14) * k
@@ -344,7 +344,11 @@ def donara_parts(doc):
 def write(name, build, path):
     doc = g.Gltf(f"afterhours assets/models/generate_pursuers.py ({name})")
     pos, joints, parent, parts, clip_set = build(doc)
-    h.write_rigged(doc, name, joints, parent, pos, parts, clip_set, name + "Body")
+    # The coarse level of detail: the same shapes with fewer segments.
+    g.DETAIL = 0.4
+    lod = build(doc)[3]
+    g.DETAIL = 1.0
+    h.write_rigged(doc, name, joints, parent, pos, parts, clip_set, name + "Body", lod_parts=lod)
     doc.write(path)
 
 

@@ -589,7 +589,16 @@ def main(out_path):
     mesh = doc.mesh("TeacherBody", [parts[k] for k in order], joint_index={j: i for i, j in enumerate(JOINTS)})
     body = doc.node("Body", parent=root)
     doc.doc["nodes"][body]["mesh"] = mesh
-    doc.doc["nodes"][body]["skin"] = doc.skin("TeacherRig", [nodes[j] for j in JOINTS], [POS[j] for j in JOINTS])
+    skin = doc.skin("TeacherRig", [nodes[j] for j in JOINTS], [POS[j] for j in JOINTS])
+    doc.doc["nodes"][body]["skin"] = skin
+    # The coarse level of detail (drawn from afar): the same shapes with fewer segments.
+    g.DETAIL = 0.4
+    coarse_parts = build_parts(materials)
+    g.DETAIL = 1.0
+    coarse = doc.node("Body_LOD1", parent=root)
+    doc.doc["nodes"][coarse]["mesh"] = doc.mesh("TeacherBodyLOD1", [coarse_parts[k] for k in order],
+                                                joint_index={j: i for i, j in enumerate(JOINTS)})
+    doc.doc["nodes"][coarse]["skin"] = skin
     for name, (length, _loop, tracks) in clips().items():
         channels = []
         for joint in JOINTS:

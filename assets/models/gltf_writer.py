@@ -92,6 +92,15 @@ def png_bytes(width, height, rgba_rows):
 
 # --- mesh building -------------------------------------------------------------------
 
+# Scales the segments and rings of every round shape: a generator sets it
+# below 1 to build a model's coarse level of detail ("<mesh node>_LOD1").
+DETAIL = 1.0
+
+
+def detail(n, least=3):
+    return n if DETAIL >= 1 else max(least, int(round(n * DETAIL)))
+
+
 
 class Part:
     """Triangles of one material, with per-vertex joint weights (game frame)."""
@@ -145,6 +154,8 @@ def grid_surface(part, rows, cols, point, weights, uv=None, closed_u=True):
 def ellipsoid(part, centre, radii, weights, segments=16, rings=10, uv=None, deform=None):
     """A closed ellipsoid; deform(p, unit) may move each point (unit: the point
     on the unit sphere, for shaping)."""
+    segments, rings = detail(segments, 4), detail(rings, 3)
+
     def point(i, j):
         th = math.pi * i / rings - math.pi / 2  # -90 (bottom) .. 90
         ph = 2 * math.pi * j / segments
@@ -172,6 +183,7 @@ def sub_part_fix(part, start, centre_of):
 def tube(part, rings, weights, segments=12, caps=True):
     """A lofted tube through rings [(centre, rx, rz)], bottom first; closed
     with flat caps. weights(p, t) with t the 0..1 position along the tube."""
+    segments = detail(segments, 4)
     n = len(rings) - 1
     start = len(part.indices)
 
@@ -204,6 +216,7 @@ def pipe(part, points, radii, weights, segments=10, caps=True):
     """A tube along a path of points (any direction), radius radii[i] at
     points[i] (a radius may be 0: a cone's tip); weights(p, t) with t the
     0..1 position along the path."""
+    segments = detail(segments, 3)
     n = len(points) - 1
     start = len(part.indices)
     frames = []

@@ -156,9 +156,10 @@ def clips(pos, extra=None):
     return c
 
 
-def write_rigged(doc, root_name, joints, parent, pos, parts, clip_set, mesh_name):
-    """Nodes, the skinned mesh and the clips of a rigged model; returns the
-    node index of each joint."""
+def write_rigged(doc, root_name, joints, parent, pos, parts, clip_set, mesh_name, lod_parts=None):
+    """Nodes, the skinned mesh (and its coarse level of detail, the node
+    "Body_LOD1" on the same skin) and the clips of a rigged model; returns
+    the node index of each joint."""
     root = doc.node(root_name)
     nodes = {}
     for j in joints:
@@ -168,7 +169,13 @@ def write_rigged(doc, root_name, joints, parent, pos, parts, clip_set, mesh_name
     mesh = doc.mesh(mesh_name, parts, joint_index={j: i for i, j in enumerate(joints)})
     body = doc.node("Body", parent=root)
     doc.doc["nodes"][body]["mesh"] = mesh
-    doc.doc["nodes"][body]["skin"] = doc.skin(root_name + "Rig", [nodes[j] for j in joints], [pos[j] for j in joints])
+    skin = doc.skin(root_name + "Rig", [nodes[j] for j in joints], [pos[j] for j in joints])
+    doc.doc["nodes"][body]["skin"] = skin
+    if lod_parts:
+        coarse = doc.node("Body_LOD1", parent=root)
+        doc.doc["nodes"][coarse]["mesh"] = doc.mesh(mesh_name + "LOD1", lod_parts,
+                                                    joint_index={j: i for i, j in enumerate(joints)})
+        doc.doc["nodes"][coarse]["skin"] = skin
     for name, (length, tracks) in clip_set.items():
         channels = []
         for joint in joints:

@@ -29,6 +29,7 @@ namespace {
 
 const std::string kBar = "tests/model/fixtures/bar.gltf";
 const std::string kBroken = "tests/model/fixtures/broken.gltf";
+const std::string kLod = "tests/model/fixtures/lod.gltf";
 
 class ModelTest : public ::testing::Test {
 protected:
@@ -252,3 +253,47 @@ TEST_F(ModelTest, SkinnedPoseInAWindowMatchesTheClipAtAKnownTime) {
     }
     window.reset();
 }
+
+// A model with "_LOD1" nodes draws them only while the camera is beyond the
+// renderer's lodDistance, and its other nodes only nearer.
+TEST_F(ModelTest, CoarseNodesDrawOnlyBeyondTheLodDistance) {
+    using render::test::pixelAt;
+    constexpr int kW = 64, kH = 64;
+    auto window = render::test::openTestWindow(render::GlApi::Desktop33, kW, kH);
+    if (!window) GTEST_SKIP() << "no GL 3.3 context on this machine (see the log line above)";
+    {
+        World world;
+        auto& rs = world.addSystem<RenderSystem>(world, *window, RenderSystemConfig{.swap = false});
+        ASSERT_TRUE(rs.ok());
+        RenderSettingsState& s = renderSettings(world);
+        s.ambientLight = {0.8f, 0.8f, 0.8f};
+        s.cameraLight = false;
+        Entity& cam = world.createEntity("Camera");
+        Camera& c = cam.addComponent<Camera>();
+        c.backgroundColor = {0, 0, 0};
+        c.fieldOfView = 10;
+        Entity& box = world.createEntity("Box");
+        ModelRenderer& r = box.addComponent<ModelRenderer>();
+        r.model = kLod;
+        r.lodDistance = 10;
+        auto centreAt = [&](float distance) {
+            cam.transform().setPosition({0, 0, -distance});
+            rs.requestCapture();
+            world.frame();
+            return pixelAt(rs.capturedFrame(), kW / 2, kH / 2);
+        };
+        struct Case {
+            float distance;
+            bool coarse;
+        } cases[] = {{3, false}, {30, true}, {9.5f, false}, {10.5f, true}};
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.distance);
+            render::test::Pixel p = centreAt(k.distance);
+            EXPECT_EQ(r.drawingLod(), k.coarse);
+            if (k.coarse) EXPECT_TRUE(p.g > 60 && p.r < p.g / 2) << int(p.r) << " " << int(p.g);
+            else EXPECT_TRUE(p.r > 60 && p.g < p.r / 2) << int(p.r) << " " << int(p.g);
+        }
+    }
+    window.reset();
+}
+

@@ -38,6 +38,7 @@ void ModelRenderer::describe(FieldVisitor& v) {
     v.field("model", model);
     v.field("castShadows", castShadows);
     v.field("tint", tint);
+    v.field("lodDistance", lodDistance);
     v.getter("emission", [this] { return m_glow; });
 }
 
@@ -213,6 +214,8 @@ void ModelRenderer::syncRender(render::RenderServer& server, RenderSharedResourc
                 Draw d;
                 d.node = int(ni);
                 d.material = prim.material;
+                d.lod = n.name.ends_with("_LOD1") ? 1 : 0;
+                m_hasLod = m_hasLod || d.lod == 1;
                 d.skinned = n.skin >= 0 && prim.mesh.skinned();
                 d.instance = server.createInstance(gpu->meshes[size_t(n.mesh)][pi], mid, Mat4{});
                 m_draws.push_back(d);
@@ -220,13 +223,21 @@ void ModelRenderer::syncRender(render::RenderServer& server, RenderSharedResourc
             }
         }
         m_drawnVersion = 0;
+        m_far = false;
         markPoseChanged();
         m_drawnData = m_data.get();
         m_glowDirty = m_glow;
     }
     if (m_glowDirty) applyGlow(server);
-    if (!m_visible)
-        for (Draw& d : m_draws) server.setInstanceVisible(d.instance, true);
+    // The level of detail by the camera's distance; a model without coarse
+    // nodes shows everything.
+    bool far = false;
+    if (m_hasLod && m_scene)
+        if (Camera* cam = m_scene->activeCamera())
+            far = (cam->transform().position() - transform().position()).magnitude() > lodDistance;
+    if (!m_visible || far != m_far)
+        for (Draw& d : m_draws) server.setInstanceVisible(d.instance, !m_hasLod || (d.lod == 1) == far);
+    m_far = far;
     m_visible = true;
 
     computePose();
@@ -265,6 +276,7 @@ void ModelRenderer::releaseRender(render::RenderServer& server) {
     m_draws.clear();
     m_materials.clear();
     m_staticMarked = false;
+    m_hasLod = false;
     m_gpu.reset();
     m_visible = false;
 }

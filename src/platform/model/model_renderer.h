@@ -13,6 +13,10 @@
 // - Drawn while enabled on an active object. Each mesh node becomes one
 //   server instance per primitive at entity * node; a skinned node takes the
 //   joint matrices of its skin, computed from the pose before each draw.
+// - A mesh node named "<name>_LOD1" is the coarse version of the model's
+//   other mesh nodes: while the active camera is farther than lodDistance
+//   from the entity only the LOD1 nodes draw, nearer only the others. A model
+//   without such nodes always draws all of them.
 #pragma once
 
 #include <memory>
@@ -33,6 +37,7 @@ public:
     std::string model;        // e.g. "assets/models/teacher.gltf", relative to the game's root
     bool castShadows = true;
     Color tint{1, 1, 1, 1};   // multiplies every material's base colour
+    float lodDistance = 14;   // units from the camera beyond which the coarse nodes draw
 
     ~ModelRenderer() override;
     void describe(FieldVisitor& v) override;
@@ -49,6 +54,9 @@ public:
     void setNodeWorld(int node, Vec3 position, Quat rotation);
     // Whether an animator wrote the pose in the current frame.
     bool posedThisFrame() const;
+    // Whether the coarse nodes were the ones drawn last (a drawing detail:
+    // not a field, so a window's world hashes as a headless one does).
+    bool drawingLod() const { return m_far; }
     // A glow over every material (an item the player looks at): on adds
     // `color` as emission, off gives each material back its own.
     void setGlow(bool on, Color color);
@@ -76,6 +84,7 @@ private:
     struct Draw {
         int node = -1;
         int material = -1;  // the model's material, -1: none
+        int lod = 0;        // 1: a coarse node (its name ends in "_LOD1")
         render::InstanceId instance;
         bool skinned = false;
     };
@@ -103,6 +112,8 @@ private:
     std::vector<render::MaterialId> m_materials;
     std::vector<Mat4> m_jointScratch;
     bool m_visible = false;
+    bool m_hasLod = false;  // the model has coarse nodes
+    bool m_far = false;     // the coarse nodes are the ones shown
     bool m_staticMarked = false;  // its rigid instances handed to the static batches
     bool m_glow = false;
     Color m_glowColor{1, 1, 1, 1};
