@@ -21,6 +21,10 @@ Rigid models, each centred where the school's prefab puts the piece it draws
   chair          a pupil's chair (origin on the floor under the seat, facing +Z)
   desk           a pupil's desk 0.7 x 1.2 (origin on the floor under its middle;
                  the sitter is at -X, the long side along Z)
+  bookcase       the library's 4.0 x 2.6 x 0.8 bookcase, open to +Z (origin at its middle)
+  shelving_archive, shelving_store
+                 open shelving 8 x 2.4 and 12 x 2.5, 0.6 deep, long along X (origin at its middle)
+  teacher_desk   the classrooms' teacher's desk 0.8 x 2.0, drawers at -Z
 
 Each is one material over a small texture atlas (one draw), and repeated
 pieces share one file, so the renderer's static batches merge them.
@@ -310,6 +314,66 @@ def desk():
     m.write()
 
 
+def bookcase():
+    """4.0 x 2.6 x 0.8, origin at its middle, open to +Z: the school lays its
+    books (a painted panel) on the front plane, the shelves' edges stand proud."""
+    m = Model("bookcase")
+    at = Atlas(32, 32)
+    wood_r = at.uv(at.fill((0, 0, 32, 24), fn=lambda x, y: wood(x, y * 2, (120, 84, 56))))
+    dark = at.uv(at.fill((0, 24, 32, 32), (0.05, 0.035, 0.025, 1)))
+    p = single(m, at, 0.7)
+    cube_ = lambda lo, hi, r=wood_r: acube(p, lo, hi, r)  # noqa: E731
+    cube_((-2.0, -1.3, -0.4), (-1.95, 1.3, 0.44))
+    cube_((1.95, -1.3, -0.4), (2.0, 1.3, 0.44))
+    cube_((-2.02, 1.26, -0.42), (2.02, 1.32, 0.46))            # top, overhanging
+    cube_((-1.95, -1.3, -0.4), (1.95, -1.18, 0.44), dark)      # plinth
+    cube_((-1.95, -1.3, -0.4), (1.95, 1.3, -0.37), dark)       # back
+    for y in (-1.18, -0.58, 0.02, 0.62):
+        cube_((-1.95, y, -0.37), (1.95, y + 0.035, 0.44))      # shelves, edges in front of the books
+    cube_((-0.02, -1.18, 0.3), (0.02, 1.26, 0.44))             # a middle upright
+    m.write()
+
+
+def shelving(name, length, height):
+    """Open steel shelving, long along X, 0.6 deep, origin at its middle
+    (things lie on its top board, the school's collider)."""
+    m = Model(name)
+    at = Atlas(16, 16)
+    board = at.uv(at.fill((0, 0, 16, 8), (0.42, 0.3, 0.18, 1)))
+    steel = at.uv(at.fill((0, 8, 16, 16), (0.3, 0.32, 0.34, 1)))
+    p = single(m, at, 0.6)
+    h2, l2 = height / 2, length / 2
+    posts = max(2, int(round(length / 2.0)) + 1)
+    for i in range(posts):
+        x = -l2 + 0.03 + i * (length - 0.06) / (posts - 1)
+        for z in (-0.27, 0.27):
+            acube(p, (x - 0.025, -h2, z - 0.025), (x + 0.025, h2, z + 0.025), steel)
+    levels = 4
+    for k in range(levels + 1):
+        y = -h2 + 0.12 + k * (height - 0.16) / levels
+        acube(p, (-l2, y, -0.3), (l2, y + 0.04, 0.3), board)
+    m.write()
+
+
+def teacher_desk():
+    """0.8 x 0.8 x 2.0 (long along Z), origin on the floor under its middle;
+    the teacher sits at +X, the drawers at the -Z end."""
+    m = Model("teacher_desk")
+    at = Atlas(64, 80)
+    top = at.uv(at.fill((0, 0, 64, 64), fn=lambda x, y: wood(y, x, (170, 120, 80))))
+    body = at.uv(at.fill((0, 64, 32, 80), (0.36, 0.24, 0.14, 1)))
+    knob = at.uv(at.fill((32, 64, 64, 80), (0.7, 0.6, 0.3, 1)))
+    p = single(m, at, 0.6)
+    acube(p, (-0.42, 0.75, -1.02), (0.42, 0.8, 1.02), top)
+    acube(p, (-0.4, 0.0, -1.0), (0.38, 0.75, -0.5), body)          # the drawers' pedestal
+    acube(p, (-0.4, 0.0, 0.94), (0.38, 0.75, 1.0), body)           # the far leg panel
+    acube(p, (-0.4, 0.2, -0.5), (-0.36, 0.75, 0.94), body)         # the front (pupils') panel
+    for y in (0.15, 0.38, 0.6):
+        acube(p, (0.38, y - 0.09, -0.97), (0.395, y + 0.09, -0.53), body)
+        acube(p, (0.395, y - 0.015, -0.77), (0.415, y + 0.015, -0.73), knob)
+    m.write()
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     locker_body()
@@ -322,6 +386,10 @@ def main():
     door_frame("door_frame_main", 2.6, 3.0, 0.52)
     chair()
     desk()
+    bookcase()
+    shelving("shelving_archive", 8.0, 2.4)
+    shelving("shelving_store", 12.0, 2.5)
+    teacher_desk()
 
 
 if __name__ == "__main__":

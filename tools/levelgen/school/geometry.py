@@ -451,7 +451,7 @@ def _room_contents(name, floor, rect, texture):
     elif name == "StoreRoom":
         kids.append(box("Workbench", [86.0, y, -50.0], [90.0, y + 0.9, -48.6], "wood", [0.55, 0.4, 0.25, 1]))
         kids.append(box("WorkbenchTop", [85.9, y + 0.9, -50.1], [90.1, y + 0.96, -48.5], "wood", texture_scale=1))
-        kids.append(box("ShelfWest", [83.0, y, -72.0], [84.0, y + 2.5, -60.0], "wood"))
+        kids.append(_drawn_by(box("ShelfWest", [83.0, y, -72.0], [84.0, y + 2.5, -60.0], "wood"), "shelving_store", yaw=90))
         kids.append(box("Crates", [104.0, y, -73.0], [108.0, y + 1.5, -69.0], "wood", [0.6, 0.48, 0.3, 1]))
     elif name == "Toilet":
         for i in range(3):
@@ -474,7 +474,7 @@ def _room_contents(name, floor, rect, texture):
     elif name == "Archive":
         for i in range(4):
             za = -46.0 - i * 4.0
-            kids.append(box(f"Shelf{i}", [100.0, y, za - 0.6], [108.0, y + 2.4, za], "wood"))
+            kids.append(_drawn_by(box(f"Shelf{i}", [100.0, y, za - 0.6], [108.0, y + 2.4, za], "wood"), "shelving_archive"))
     elif name == "ClassroomU4":
         # A low cabinet by the east wall; an item spot rests on it.
         kids.append(box("Cabinet", [74.9, y, -62.0], [76.6, y + 0.5, -60.0], "wood", [0.5, 0.36, 0.25, 1]))
@@ -528,8 +528,9 @@ def _classroom(name, rect, y):
     board_x = x1 - 0.15 if east else x0 + 0.15
     out = [pf.place("blackboard", "Blackboard", [board_x, y, bz], 270 if east else 90)]
     tx = board_x - 2.6 if east else board_x + 2.6
-    out.append(box("TeacherDesk", [tx - 0.4, y, bz - 1.0], [tx + 0.4, y + 0.8, bz + 1.0], "wood", [0.75, 0.55, 0.38, 1],
-                   texture_scale=1.0))
+    # The teacher sits facing the pupils: the desk model's +X side towards the board.
+    out.append(_drawn_by(box("TeacherDesk", [tx - 0.4, y, bz - 1.0], [tx + 0.4, y + 0.8, bz + 1.0], "wood"),
+                         "teacher_desk", yaw=0 if east else 180, drop=0.4))
     cols = max(2, min(5, int((w - 7) // 2.6)))
     rows = max(2, min(4, int((d - 3) // 2.8)))
     # Keep the swing of every door on this floor clear.
@@ -651,13 +652,25 @@ def _books(name, x0, x1, y, face_z, towards):
                  "textures/books.png", texture_scale=4.0)]
 
 
+def _drawn_by(o, model, yaw=0, drop=0.0):
+    """o (a box) drawn by a model of assets/models/furniture/ instead: the box's
+    renderer goes, a static child carries the model (turned by yaw, its origin
+    `drop` below the box's middle); the collider stays."""
+    o["components"] = [c for c in o["components"] if c["type"] != "MeshRenderer"]
+    o.setdefault("children", []).append(obj("Model", [0, -drop, 0] if drop else None,
+                                            rotation=[0, yaw, 0] if yaw else None, static=True, components=[
+        {"type": "ModelRenderer", "model": f"assets/models/furniture/{model}.gltf"}]))
+    return o
+
+
 def _library(rect, y):
     x0, z0, x1, z1 = rect
     out = []
     for i in range(5):
         xa = x0 + 3.0 + i * 6.0
-        out.append(box(f"Bookcase{i}", [xa, y, -33.0], [xa + 4.0, y + 2.6, -32.2], "wood", [0.4, 0.28, 0.18, 1]))
-        out.append(box(f"BookcaseNorth{i}", [xa, y, -21.4], [xa + 4.0, y + 2.6, -20.6], "wood", [0.4, 0.28, 0.18, 1]))
+        out.append(_drawn_by(box(f"Bookcase{i}", [xa, y, -33.0], [xa + 4.0, y + 2.6, -32.2], "wood"), "bookcase"))
+        out.append(_drawn_by(box(f"BookcaseNorth{i}", [xa, y, -21.4], [xa + 4.0, y + 2.6, -20.6], "wood"), "bookcase",
+                             yaw=180))
         out.append(group(f"Books{i}", _books("South", xa, xa + 4.0, y, -32.2, 1) +
                          _books("North", xa, xa + 4.0, y, -21.4, -1)))
     out.append(box("ReadingTable", [40.0, y, -28.5], [48.0, y + 0.8, -26.5], "wood"))
