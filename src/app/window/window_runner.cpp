@@ -493,11 +493,11 @@ void registerWindowScenarioCommands() {
                     st.staticBatches);
         if (timing) {
             std::printf("frame-ms: simulate %.2f sync %.2f setup %.2f shadow %.2f prepass %.2f lit %.2f resolve %.2f "
-                        "overlay %.2f swap %.2f (draws %d, triangles %d, lights %d, casters %d, target %dx%d)\n",
+                        "overlay %.2f swap %.2f (draws %d, triangles %d, lights %d, casters %d, target %dx%d, %d overlay quads)\n",
                         median(ms[kSim]), median(ms[kSync]), median(ms[kSetup]), median(ms[kShadow]),
                         median(ms[kPrepass]), median(ms[kLit]), median(ms[kResolve]), median(ms[kOverlay]),
                         median(ms[kSwap]), st.drawCalls, st.triangles, st.pointLightsUsed, st.shadowCasters,
-                        st.targetWidth, st.targetHeight);
+                        st.targetWidth, st.targetHeight, st.overlayQuads);
             rs->server().setPassTiming(false);
         }
         r.pass();

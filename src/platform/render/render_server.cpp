@@ -76,6 +76,9 @@ const float kBatchCell = 32.0f;
 // merged like a static one (a door at rest); moving leaves the batch again.
 constexpr uint32_t kRestFrames = 30;
 
+// Triangles the depth pre-pass draws at most, nearest draws first (see bench/README.md).
+constexpr int kPrepassTriangles = 40000;
+
 // Merged meshes carry the per-surface values per vertex, and the texture
 // transform baked into the uvs: 17 floats a vertex (position, normal, uv,
 // colour, specular strength and exponent, emission).
@@ -1111,7 +1114,16 @@ void RenderServer::renderFrame(const Camera* camera) {
         glCullFace(GL_BACK);
 
         // Depth first (optional): the lit pass then shades each pixel once.
+        // Only the nearest draws, up to a budget of triangles: they hide
+        // most of what lies behind them, and the far ones (a building seen
+        // from outside, every room behind its facade) would cost more to
+        // draw twice than their hidden pixels cost to shade.
+        size_t prepassed = 0;
         if (m_depthPrepass) {
+            int budget = kPrepassTriangles;
+            while (prepassed < s.drawList.size() && budget > 0) budget -= s.drawList[prepassed++].mesh->indexCount / 3;
+        }
+        if (prepassed > 0) {
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
             for (int pass = 0; pass < 2; ++pass) {
                 bool skinnedPass = pass == 1;
@@ -1120,7 +1132,8 @@ void RenderServer::renderFrame(const Camera* camera) {
                 glUseProgram(program);
                 glUniformMatrix4fv(skinnedPass ? s.depthSkinnedLightViewProj : s.depthLightViewProj, 1, GL_FALSE,
                                    viewProj.m);
-                for (const DrawItem& item : s.drawList) {
+                for (size_t i = 0; i < prepassed; ++i) {
+                    const DrawItem& item = s.drawList[i];
                     if ((item.joints != nullptr) != skinnedPass || (skinnedPass && item.joints->empty())) continue;
                     if (item.material->doubleSided) glDisable(GL_CULL_FACE);
                     else glEnable(GL_CULL_FACE);
@@ -1136,7 +1149,8 @@ void RenderServer::renderFrame(const Camera* camera) {
             glFrontFace(GL_CW);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             glDepthFunc(GL_LEQUAL);
-            glDepthMask(GL_FALSE);
+            // The draws left out of it write their depth in the lit pass.
+            glDepthMask(prepassed < s.drawList.size() ? GL_TRUE : GL_FALSE);
         }
         mark(m_stats.prepassMs);
 

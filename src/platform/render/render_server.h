@@ -177,9 +177,10 @@ public:
     // has not changed for a while (a door at rest) is merged as a static one
     // is, and leaves its batch when it moves again.
     void setRestBatching(bool on) { m_restBatching = on; }
-    // On by default: the frame's depth is drawn first, so that the lit pass
-    // shades each visible pixel once (same pixels; under a software
-    // rasteriser it pays, see bench/README.md). Off shades surfaces as they come.
+    // On by default: the depth of the nearest draws (up to a budget of
+    // triangles) is drawn first, so that the lit pass shades what they hide
+    // never (same pixels; under a software rasteriser it pays, see
+    // bench/README.md). Off shades surfaces as they come.
     void setDepthPrepass(bool on) { m_depthPrepass = on; }
     bool depthPrepass() const { return m_depthPrepass; }
     // Off by default. On, each pass of a frame is finished and timed into
