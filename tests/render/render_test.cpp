@@ -403,8 +403,9 @@ TEST_F(RenderGl, DynamicInstancesMergeAtRestAndLeaveWhenMoved) {
 }
 
 // The depth pre-pass (on by default) draws the same pixels as shading every
-// surface in turn: overlapping boxes, a mirrored one, a double-sided quad and
-// a skinned box, back to front so the lit pass alone would overdraw.
+// surface in turn: overlapping boxes, a mirrored one, a double-sided quad, a
+// skinned box and a sheet too dense for the pre-pass to take all of them,
+// back to front so the lit pass alone would overdraw.
 TEST_F(RenderGl, DepthPrepassDrawsTheSamePixels) {
     auto build = [](RenderServer& rs) {
         plainLighting(rs);
@@ -428,6 +429,10 @@ TEST_F(RenderGl, DepthPrepassDrawsTheSamePixels) {
                           Mat4::trs({0.2f, -0.3f, 0.4f}, Quat::euler(0, 160, 0), {1, 1, 1}));
         InstanceId s = rs.createInstance(rs.createMesh(skinned), material({0.8f, 0.8f, 0.8f}), Mat4{});
         rs.setInstanceJoints(s, {Mat4::trs({-0.6f, 0.5f, 0.2f}, Quat::euler(20, 0, 0), {1, 1, 1})});
+        // A dense sheet nearest the camera spends the pre-pass's budget of
+        // triangles by itself: the rest write their depth in the lit pass.
+        rs.createInstance(rs.createMesh(makePlane({0.8f, 0.8f}, 160)), material({0.6f, 0.2f, 0.7f}, true),
+                          Mat4::trs({0.6f, -0.4f, -0.5f}, Quat::euler(-80, 0, 0), {1, 1, 1}));
     };
     EXPECT_TRUE(server->depthPrepass());
     RenderServer plain(*window);
