@@ -39,11 +39,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export MESA_GL_VERSION_OVERRIDE=${MESA_GL_VERSION_OVERRIDE:-3.3}
 
-common='seed 1
+common='ads fail-load interstitial
+seed 1
 level 0
 mode Normal
 call @Menu#ScenManagers.ScenLoad 1
 frames 2
+call @Settings#SettingMainMusic.SkipStartText
+wait 1.8
 call @Hints/Bubbles.SetActive false
 set @player#PlayerSystem.chek true
 set @Teacher#MonsterSystem.state "idles"

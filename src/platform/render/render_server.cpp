@@ -18,12 +18,12 @@ namespace {
 
 // Lowest to highest cost. The menu's Low, Medium and High are 1, 3 and 5.
 const QualityPreset kPresets[] = {
-    {"Lowest", 0.5f, 1, 0, 1, 0},
-    {"Low", 0.6f, 2, 0, 1, 0},
-    {"Reduced", 0.75f, 4, 0, 1, 0},
-    {"Medium", 0.85f, 6, 0, 1, 0},
-    {"Detailed", 1.0f, 8, 1024, 1, 2},
-    {"High", 1.0f, 8, 1024, 4, 4},
+    {"Lowest", 0.5f, 1, 0, 1, 0, 20},
+    {"Low", 0.6f, 2, 0, 1, 0, 25},
+    {"Reduced", 0.75f, 4, 0, 1, 0, 30},
+    {"Medium", 0.85f, 6, 0, 1, 0, 35},
+    {"Detailed", 1.0f, 8, 1024, 1, 2, 45},
+    {"High", 1.0f, 8, 1024, 4, 4, 60},
 };
 constexpr int kPresetCount = int(sizeof kPresets / sizeof kPresets[0]);
 
@@ -76,6 +76,13 @@ const float kBatchCell = 32.0f;
 // merged like a static one (a door at rest); moving leaves the batch again.
 constexpr uint32_t kRestFrames = 30;
 
+// Instances smaller than this (bounding radius, scene units) are detail:
+// left out beyond the preset's detail distance, where they would cover a
+// few pixels each for the cost of all their triangles.
+constexpr float kDetailRadius = 1.0f;
+constexpr float kDetailCell = 8.0f;
+bool isDetail(float radius) { return radius < kDetailRadius; }
+
 // Triangles the depth pre-pass draws at most, nearest draws first (see bench/README.md).
 constexpr int kPrepassTriangles = 40000;
 
@@ -90,7 +97,7 @@ constexpr GLsizei kMergedStride = kMergedFloats * sizeof(float);
 // it is zero-filled before it is set.
 struct BatchKey {
     uint32_t textureIndex, textureGeneration;
-    uint32_t flags;  // 1 double-sided, 2 casts shadows, 4 mirrored
+    uint32_t flags;  // 1 double-sided, 2 casts shadows, 4 mirrored, 8 detail
     int32_t cell[3];
 
     bool operator==(const BatchKey& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
@@ -326,9 +333,14 @@ struct RenderServer::Impl {
         k.textureGeneration = mat.texture.generation;
         k.flags = (mat.doubleSided ? 1u : 0u) | (mat.castsShadows ? 2u : 0u) | (inst.mirrored ? 4u : 0u);
         Vec3 centre = inst.world.transformPoint(mesh.bounds.center);
-        k.cell[0] = int32_t(std::floor(centre.x / kBatchCell));
-        k.cell[1] = int32_t(std::floor(centre.y / kBatchCell));
-        k.cell[2] = int32_t(std::floor(centre.z / kBatchCell));
+        // Small things (furniture, handles, items) merge in cells of their
+        // own, small enough to leave out beyond the detail distance.
+        bool detail = isDetail(mesh.bounds.radius * maxScale(inst.world));
+        if (detail) k.flags |= 8u;
+        float cell = detail ? kDetailCell : kBatchCell;
+        k.cell[0] = int32_t(std::floor(centre.x / cell));
+        k.cell[1] = int32_t(std::floor(centre.y / cell));
+        k.cell[2] = int32_t(std::floor(centre.z / cell));
         return k;
     }
 
@@ -965,6 +977,7 @@ void RenderServer::renderFrame(const Camera* camera) {
             Vec3 centre;
             float radius;
             int members;
+            bool detail;
         };
         std::vector<Candidate> candidates;
         s.instances.forEach([&](InstanceId, Instance& inst) {
@@ -978,18 +991,27 @@ void RenderServer::renderFrame(const Camera* camera) {
             candidates.push_back({{mesh, mat, &inst.world, inst.normal, inst.mirrored, 0.0f,
                                    mesh->skinned ? &inst.joints : nullptr, {}, 0, 0},
                                   inst.world.transformPoint(mesh->bounds.center),
-                                  mesh->bounds.radius * maxScale(inst.world) * grow, 1});
+                                  mesh->bounds.radius * maxScale(inst.world) * grow, 1,
+                                  // A pursuer is never left out, however far.
+                                  !mesh->skinned && isDetail(mesh->bounds.radius * maxScale(inst.world))});
         });
         for (const Batch& b : s.batches) {
             if (b.mesh.indexCount == 0) continue;
             candidates.push_back({{&b.mesh, &b.look, &s.identity, s.identityNormal, (b.key.flags & 4u) != 0, 0.0f,
                                    nullptr, {}, 0, 0},
-                                  b.mesh.bounds.center, b.mesh.bounds.radius, int(b.members.size())});
+                                  b.mesh.bounds.center, b.mesh.bounds.radius, int(b.members.size()),
+                                  (b.key.flags & 8u) != 0});
         }
 
         // Draw list: what the frustum holds, nearest first so that the depth
         // test rejects hidden surfaces before they are shaded.
         s.drawList.clear();
+        const float detailDistance = preset.detailDistance;
+        std::erase_if(candidates, [&](const Candidate& c) {
+            if (!c.detail || (c.centre - cam.position).magnitude() - c.radius <= detailDistance) return false;
+            m_stats.instancesCulled += c.members;
+            return true;
+        });
         for (const Candidate& c : candidates) {
             if (!frustum.intersectsSphere(c.centre, c.radius)) {
                 m_stats.instancesCulled += c.members;

@@ -87,6 +87,7 @@ struct QualityPreset {
     int shadowMapSize;      // texels per side of the moon's shadow map; 0 = no shadows
     int shadowTaps;         // 1 or 4 filtered looks into the shadow map per pixel (4 = softer edges)
     int msaaSamples;        // 0 or 1 = off; clamped to what the driver offers (none under a software rasteriser)
+    float detailDistance;   // scene units: small things (furniture, items) farther away are not drawn
 };
 
 struct TextureOptions {
