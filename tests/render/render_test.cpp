@@ -402,6 +402,36 @@ TEST_F(RenderGl, DynamicInstancesMergeAtRestAndLeaveWhenMoved) {
     EXPECT_EQ(server->stats().drawCalls, 3);
 }
 
+// Small things beyond the preset's detail distance are left out; large ones
+// and skinned ones (a pursuer) are drawn however far they are.
+TEST_F(RenderGl, SmallThingsFarAwayAreLeftOutByTheDetailDistance) {
+    MaterialId m = server->createMaterial();
+    MeshData skinnedBox = makeBox();
+    skinnedBox.joints.assign(skinnedBox.positions.size(), Vec4{0, 0, 0, 0});
+    skinnedBox.weights.assign(skinnedBox.positions.size(), Vec4{1, 0, 0, 0});
+    MeshId skinned = server->createMesh(skinnedBox);
+    Camera cam = frontCamera();
+    const float far = 40.0f;  // beyond Medium's detail distance, within High's
+    ASSERT_LT(RenderServer::qualityPreset(3).detailDistance, far - 1);
+    ASSERT_GT(RenderServer::qualityPreset(5).detailDistance, far + 1);
+    InstanceId small = server->createInstance(box, m, Mat4::trs({0, 0, far}, Quat{}, {0.5f, 0.5f, 0.5f}));
+    server->setInstanceStatic(small, true);
+    server->createInstance(box, m, Mat4::trs({3, 0, far}, Quat{}, {3, 3, 3}));
+    InstanceId pursuer = server->createInstance(skinned, m, Mat4::trs({-3, 0, far}, Quat{}, {0.5f, 0.5f, 0.5f}));
+    server->setInstanceJoints(pursuer, {Mat4{}});
+    server->setQualityLevel(3);
+    server->renderFrame(&cam);
+    EXPECT_EQ(server->stats().drawCalls, 2) << "the large box and the pursuer";
+    EXPECT_EQ(server->stats().instancesCulled, 1);
+    server->setQualityLevel(5);
+    server->renderFrame(&cam);
+    EXPECT_EQ(server->stats().drawCalls, 3);
+    server->setQualityLevel(3);
+    server->setInstanceTransform(small, Mat4::trs({0, 0, 10}, Quat{}, {0.5f, 0.5f, 0.5f}));
+    server->renderFrame(&cam);
+    EXPECT_EQ(server->stats().drawCalls, 3) << "near, it is drawn";
+}
+
 // The depth pre-pass (on by default) draws the same pixels as shading every
 // surface in turn: overlapping boxes, a mirrored one, a double-sided quad, a
 // skinned box and a sheet too dense for the pre-pass to take all of them,
