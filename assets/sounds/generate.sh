@@ -50,6 +50,11 @@ loopify() {
 
 DESCRIPTIONS=()
 # finish LAYER NAME PEAK_DB DESCRIPTION [EFFECTS...]: normalise and write NAME.wav.
+# PEAK_DB places the sound in the mix, as heard at the sources' volumes in
+# the school: the footsteps about -24 dB RMS, the ambience beds under them
+# (-30 outside, quieter inside), beeps, buzzes and small knocks about -15 dB
+# (a buzz or a beep peaks close to its RMS, so its peak sits lower), the
+# teacher's laughs and scream the loudest.
 finish() {
     local in="$1" name="$2" peak="$3" what="$4"; shift 4
     sx "$TMP/$in" "${FMT[@]}" "$OUT_DIR/$name.wav" "$@" norm "$peak"
@@ -119,7 +124,7 @@ fx creak.wav creak_short.wav trim 0 0.7 fade q 0 0.7 0.2
 catf door_open.wav latch.wav creak_short.wav
 finish door_open.wav door_open -1 "plain door opening: latch, then a short creak"
 catf door_close.wav thump.wav latch.wav
-finish door_close.wav door_close -1 "plain door closing: thump, then the latch"
+finish door_close.wav door_close -5 "plain door closing: thump, then the latch"
 
 # Metal: inharmonic ringing partials over a struck noise.
 metal_ring() {  # metal_ring OUT LENGTH BASE_HZ
@@ -148,7 +153,7 @@ finish door_wood_close.wav door_wood_close -1 "heavy wooden door closing"
 gen drop_thud_n.wav 0.4 brownnoise -- lowpass 300 fade q 0.002 0.4 0.37
 gen drop_thud_b.wav 0.4 sine 55:45 -- fade q 0.002 0.4 0.38
 mixf drop_thud.wav drop_thud_n.wav drop_thud_b.wav
-finish drop_thud.wav item_drop_thud -1 "a soft item hitting the floor"
+finish drop_thud.wav item_drop_thud -6 "a soft item hitting the floor"
 # Clatter: a few small metallic hits at uneven gaps.
 metal_ring clat_a.wav 0.35 620
 metal_ring clat_b.wav 0.3 780
@@ -191,7 +196,7 @@ gen cricket_a.wav 13 sine 4200 -- tremolo 30 100 tremolo 1.5 100 gain -12
 gen cricket_b.wav 13 sine 4700 -- tremolo 34 100 tremolo 1.0 100 gain -15
 mixf outside.wav wind_near.wav wind_gust.wav cricket_a.wav cricket_b.wav
 loopify outside.wav ambient_outside.wav 12 1
-finish ambient_outside.wav ambient_outside -8 "outside: wind and crickets (12 s loop)"
+finish ambient_outside.wav ambient_outside -11 "outside: wind and crickets (12 s loop)"
 
 # ------------------------------------------------------------- menu music
 # A slow A-minor piece over a drone, 40 s: 16 notes of 2.5 s.
@@ -217,11 +222,11 @@ finish music_x.wav menu_music -2 "menu music: slow dark A-minor melody over a dr
 
 # ------------------------------------------------------------------ keypad
 gen key_button.wav 0.12 sine 1180 -- fade q 0.003 0.12 0.04
-finish key_button.wav keypad_button -3 "keypad button press beep"
+finish key_button.wav keypad_button -11 "keypad button press beep"
 gen key_wrong_a.wav 0.25 square 140 -- lowpass 2000 fade q 0.005 0.25 0.02
 gen key_wrong_gap.wav 0.08 sine 1 -- gain -100
 catf key_wrong.wav key_wrong_a.wav key_wrong_gap.wav key_wrong_a.wav
-finish key_wrong.wav keypad_wrong -3 "keypad wrong-code buzz (two short buzzes)"
+finish key_wrong.wav keypad_wrong -13 "keypad wrong-code buzz (two short buzzes)"
 gen chime_1.wav 0.9 sine C6 -- fade l 0.002 0.9 0.85
 gen chime_2.wav 0.9 sine E6 -- fade l 0.002 0.9 0.85 pad 0.12
 gen chime_3.wav 0.9 sine G6 -- fade l 0.002 0.9 0.85 pad 0.24
