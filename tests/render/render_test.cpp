@@ -312,18 +312,20 @@ TEST_F(RenderGl, StaticBatchesDrawTheSamePixelsAsSeparateInstancesThroughChanges
         int draws;    // all draws, merged or not
     };
     const Step steps[] = {
-        {"as built", [](RenderServer&, Scene&) {}, 3, 3},
-        {"a wall hidden", [](RenderServer& rs, Scene& sc) { rs.setInstanceVisible(sc.all[2], false); }, 3, 3},
-        {"the wall back", [](RenderServer& rs, Scene& sc) { rs.setInstanceVisible(sc.all[2], true); }, 3, 3},
+        // The floor, the walls, the crates (small: merged apart from the
+        // floor, in detail cells) and the mirrored crate.
+        {"as built", [](RenderServer&, Scene&) {}, 4, 4},
+        {"a wall hidden", [](RenderServer& rs, Scene& sc) { rs.setInstanceVisible(sc.all[2], false); }, 4, 4},
+        {"the wall back", [](RenderServer& rs, Scene& sc) { rs.setInstanceVisible(sc.all[2], true); }, 4, 4},
         {"a crate recoloured",
-         [](RenderServer& rs, Scene& sc) { rs.material(sc.red1)->setColor(kColorProperty, {0.1f, 0.3f, 0.9f}); }, 3,
-         3},
+         [](RenderServer& rs, Scene& sc) { rs.material(sc.red1)->setColor(kColorProperty, {0.1f, 0.3f, 0.9f}); }, 4,
+         4},
         {"the mirrored crate moved",
          [&](RenderServer& rs, Scene& sc) {
              rs.setInstanceTransform(sc.all[5], Mat4::trs(o + Vec3{0.9f, -0.4f, 1.2f}, Quat{}, {0.5f, 0.5f, 0.5f}));
          },
-         2, 3},
-        {"a wall destroyed", [](RenderServer& rs, Scene& sc) { rs.destroyInstance(sc.all[1]); }, 2, 3},
+         3, 4},
+        {"a wall destroyed", [](RenderServer& rs, Scene& sc) { rs.destroyInstance(sc.all[1]); }, 3, 4},
     };
     Image before;
     for (const Step& step : steps) {
