@@ -556,7 +556,7 @@ bool ScenarioRunner::runLine(const ScenarioLine& line) {
 }
 
 bool ScenarioRunner::run() {
-    m_logSink = log::addSink([this](log::Level, std::string_view l) { m_log.emplace_back(l); });
+    m_logSink = log::addSink([this](log::Level, std::string_view l) { m_log.emplace(l); });
     for (const auto& line : m_lines) {
         if (!runLine(line)) break;  // a command that cannot go on (no level) ends the run
         if (m_game && m_game->world().quitRequested()) break;

@@ -12,6 +12,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/game.h"
@@ -132,7 +133,10 @@ private:
     int m_passed = 0;
     int m_failed = 0;
     size_t m_eventCursor = 0;
-    std::vector<std::string> m_log;
+    // Each distinct log line once: expect-log asks whether a line was there,
+    // and a diagnostic written every physics step would otherwise pile up
+    // over a long run (the soak's hours).
+    std::unordered_set<std::string> m_log;
     int m_logSink = 0;
 
     friend struct ScenarioBuiltins;
