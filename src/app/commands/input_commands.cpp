@@ -345,6 +345,8 @@ bool hideFromTeacher(ScenarioRunner& r, ScriptedInput& in, Handle<Movement>& pla
                 next = c;
                 break;
             }
+        Vec3 round;
+        if (roundThePlankTrap(r, from, next, round)) next = round;
         steer(*player, from, next);
         in.setAxis("Vertical", 1);
         in.setAxis("Horizontal", 0);
@@ -414,6 +416,8 @@ void answerTeacher(ScenarioRunner& r, ScriptedInput& in, Handle<Movement>& playe
         return;
     }
     if (a.answered) return;
+    // The reflex before the next frame sprays her while the spray is to hand.
+    if (how == Answer::Spray && (shownButton(r, "HUD/SprayButton") || shownButton(r, "HUD/RefillButton"))) return;
     Vec3 standAt;
     if (Entity* spot = reachableHidingSpot(r, player->transform().position(), standAt)) {
         if (hideFromTeacher(r, in, player, *spot, standAt)) {
