@@ -196,6 +196,9 @@ enum class Answer { None, Spray, Hide };
 struct AnswerState {
     Answer how = Answer::None;
     double sprayedAt = -1e9;  // game time of the walk's last spray
+    // Found once: the reflex runs every frame, and a walk over every object
+    // to find the player cost more than the game's own frame.
+    Handle<Movement> player;
 };
 std::map<const ScenarioRunner*, AnswerState>& answers() {
     static std::map<const ScenarioRunner*, AnswerState> m;
@@ -383,7 +386,12 @@ struct Answering {
 // while the player is hidden, caught or gone.
 void sprayReflex(ScenarioRunner& r) {
     if (answerOf(r) != Answer::Spray || !teacherAbout(r) || playerCaught(r)) return;
-    Movement* m = r.world().findComponent<Movement>();
+    Handle<Movement>& cached = answers()[&r].player;
+    Movement* m = cached.get();
+    if (!m || !m->entity().activeInHierarchy()) {
+        m = r.world().findComponent<Movement>();
+        cached = Handle<Movement>(m);
+    }
     Entity* t = r.world().findPath("Teacher");
     if (!m || !t || !m->entity().activeInHierarchy()) return;
     if (UiButton* refill = shownButton(r, "HUD/RefillButton")) refill->Click();
