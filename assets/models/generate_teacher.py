@@ -32,6 +32,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import gltf_writer as g  # noqa: E402
+from humanoid import JOINTS, PARENT, blend, side_x, smooth  # noqa: E402
 
 # --- proportions (game frame, metres, feet at the origin) ---------------------------
 
@@ -46,20 +47,6 @@ JAW = (0.0, 1.688, 0.09)       # the upper lip: the maw opens downwards from her
 SHOULDER = 0.205
 ELBOW_Y, WRIST_Y = 1.16, 0.90
 HIP_X = 0.095
-
-JOINTS = ["Hips", "Spine", "Chest", "Neck", "Head", "Jaw",
-          "UpperArmL", "ForearmL", "HandL", "UpperArmR", "ForearmR", "HandR",
-          "ThighL", "ShinL", "FootL", "ThighR", "ShinR", "FootR"]
-PARENT = {"Hips": None, "Spine": "Hips", "Chest": "Spine", "Neck": "Chest", "Head": "Neck", "Jaw": "Head",
-          "UpperArmL": "Chest", "ForearmL": "UpperArmL", "HandL": "ForearmL",
-          "UpperArmR": "Chest", "ForearmR": "UpperArmR", "HandR": "ForearmR",
-          "ThighL": "Hips", "ShinL": "ThighL", "FootL": "ShinL",
-          "ThighR": "Hips", "ShinR": "ThighR", "FootR": "ShinR"}
-
-
-def side_x(side):
-    return -1.0 if side == "L" else 1.0
-
 
 POS = {"Hips": HIPS, "Spine": SPINE, "Chest": CHEST, "Neck": NECK, "Head": HEAD, "Jaw": JAW}
 for s in "LR":
@@ -85,19 +72,6 @@ EYE = (1.0, 0.85, 0.55, 1)
 EYE_GLOW = (1.6, 0.55, 0.12)
 PUPIL = (0.0, 0.0, 0.0, 1)
 NAILS = (0.09, 0.07, 0.06, 1)
-
-
-def smooth(a, b, x):
-    t = min(max((x - a) / (b - a), 0.0), 1.0)
-    return t * t * (3 - 2 * t)
-
-
-def blend(j0, j1, t):
-    if t <= 0:
-        return {j0: 1.0}
-    if t >= 1:
-        return {j1: 1.0}
-    return {j0: 1 - t, j1: t}
 
 
 # --- the face texture ------------------------------------------------------------------
