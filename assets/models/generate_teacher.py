@@ -32,7 +32,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import gltf_writer as g  # noqa: E402
-from humanoid import JOINTS, PARENT, blend, side_x, smooth  # noqa: E402
+from humanoid import JOINTS, PARENT, blend, side_x, smooth, write_clip  # noqa: E402
 
 # --- proportions (game frame, metres, feet at the origin) ---------------------------
 
@@ -389,11 +389,6 @@ def cycle(times, values):
     return list(zip(times, values))
 
 
-def rot_keys(keys):
-    """[(time, (x, y, z) Euler degrees)] -> rotation keys."""
-    return [(t, g.euler(*e)) for t, e in keys]
-
-
 def clips():
     """Each clip: {joint: {"rotation": [(t, euler)], "translation": [(t, pos)], "scale": [(t, s)]}}."""
     c = {}
@@ -574,24 +569,7 @@ def main(out_path):
                                                 joint_index={j: i for i, j in enumerate(JOINTS)})
     doc.doc["nodes"][coarse]["skin"] = skin
     for name, (length, _loop, tracks) in clips().items():
-        channels = []
-        for joint in JOINTS:
-            spec = tracks.get(joint)
-            if not spec:
-                continue
-            if "rotation" in spec:
-                channels.append((nodes[joint], "rotation", rot_keys(spec["rotation"])))
-            if "translation" in spec:
-                parent = PARENT[joint]
-                base = POS[parent] if parent else (0, 0, 0)
-                channels.append((nodes[joint], "translation", [(t, g.sub(p, base)) for t, p in spec["translation"]]))
-            if "scale" in spec:
-                channels.append((nodes[joint], "scale", spec["scale"]))
-        # Every clip lasts its full length, even when its last key is earlier.
-        ch0 = channels[0]
-        if ch0[2][-1][0] < length:
-            ch0[2].append((length, ch0[2][-1][1]))
-        doc.animation(name, channels)
+        write_clip(doc, name, length, tracks, nodes, JOINTS, PARENT, POS)
     doc.write(out_path)
 
 

@@ -156,6 +156,28 @@ def clips(pos, extra=None):
     return c
 
 
+def write_clip(doc, name, length, tracks, nodes, joints, parent, pos):
+    """One clip: the joints' tracks as channels (rotations as Euler degrees,
+    translations in the rest frame made local to the parent)."""
+    channels = []
+    for joint in joints:
+        spec = tracks.get(joint)
+        if not spec:
+            continue
+        if "rotation" in spec:
+            channels.append((nodes[joint], "rotation", [(t, g.euler(*e)) for t, e in spec["rotation"]]))
+        if "translation" in spec:
+            base = pos[parent[joint]] if parent[joint] else (0, 0, 0)
+            channels.append((nodes[joint], "translation", [(t, g.sub(p, base)) for t, p in spec["translation"]]))
+        if "scale" in spec:
+            channels.append((nodes[joint], "scale", spec["scale"]))
+    # Every clip lasts its full length, even when its last key is earlier.
+    ch0 = channels[0]
+    if ch0[2][-1][0] < length:
+        ch0[2].append((length, ch0[2][-1][1]))
+    doc.animation(name, channels)
+
+
 def write_rigged(doc, root_name, joints, parent, pos, parts, clip_set, mesh_name, lod_parts=None):
     """Nodes, the skinned mesh (and its coarse level of detail, the node
     "Body_LOD1" on the same skin) and the clips of a rigged model; returns
@@ -177,21 +199,5 @@ def write_rigged(doc, root_name, joints, parent, pos, parts, clip_set, mesh_name
                                                     joint_index={j: i for i, j in enumerate(joints)})
         doc.doc["nodes"][coarse]["skin"] = skin
     for name, (length, tracks) in clip_set.items():
-        channels = []
-        for joint in joints:
-            spec = tracks.get(joint)
-            if not spec:
-                continue
-            if "rotation" in spec:
-                channels.append((nodes[joint], "rotation", [(t, g.euler(*e)) for t, e in spec["rotation"]]))
-            if "translation" in spec:
-                base = pos[parent[joint]] if parent[joint] else (0, 0, 0)
-                channels.append((nodes[joint], "translation", [(t, g.sub(p, base)) for t, p in spec["translation"]]))
-            if "scale" in spec:
-                channels.append((nodes[joint], "scale", spec["scale"]))
-        # Every clip lasts its full length, even when its last key is earlier.
-        ch0 = channels[0]
-        if ch0[2][-1][0] < length:
-            ch0[2].append((length, ch0[2][-1][1]))
-        doc.animation(name, channels)
+        write_clip(doc, name, length, tracks, nodes, joints, parent, pos)
     return nodes
