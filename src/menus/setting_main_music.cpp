@@ -108,29 +108,20 @@ void SettingMainMusic::applySensitivity() {
 }
 
 void SettingMainMusic::SliderMusic() {
-    ProjectSettings* s = ProjectSettings::Instance.get();
     UiSlider* u = sliderVolumeMusic.get();
-    if (!s || !u) return;
-    s->volumeMusic = u->value;
-    s->Save();
+    if (!u || !ProjectSettings::Store(&ProjectSettings::volumeMusic, u->value)) return;
     applyMusic();
 }
 
 void SettingMainMusic::SliderSound() {
-    ProjectSettings* s = ProjectSettings::Instance.get();
     UiSlider* u = sliderVolumeSound.get();
-    if (!s || !u) return;
-    s->volumeSound = u->value;
-    s->Save();
+    if (!u || !ProjectSettings::Store(&ProjectSettings::volumeSound, u->value)) return;
     applySound();
 }
 
 void SettingMainMusic::SliderSensitivity() {
-    ProjectSettings* s = ProjectSettings::Instance.get();
     UiSlider* u = sliderSensitivity.get();
-    if (!s || !u) return;
-    s->Sensitivity = u->value;
-    s->Save();
+    if (!u || !ProjectSettings::Store(&ProjectSettings::Sensitivity, u->value)) return;
     applySensitivity();
 }
 

@@ -54,20 +54,14 @@ void SettingMusic::applySound() {
 }
 
 void SettingMusic::SliderMusic() {
-    ProjectSettings* s = ProjectSettings::Instance.get();
     UiSlider* u = sliderVolumeMusic.get();
-    if (!s || !u) return;
-    s->volumeMusic = u->value;
-    s->Save();
+    if (!u || !ProjectSettings::Store(&ProjectSettings::volumeMusic, u->value)) return;
     applyMusic();
 }
 
 void SettingMusic::SliderSound() {
-    ProjectSettings* s = ProjectSettings::Instance.get();
     UiSlider* u = sliderVolumeSound.get();
-    if (!s || !u) return;
-    s->volumeSound = u->value;
-    s->Save();
+    if (!u || !ProjectSettings::Store(&ProjectSettings::volumeSound, u->value)) return;
     applySound();
     audioSound.with([](AudioSource& a) {
         if (!a.isPlaying()) a.Play();

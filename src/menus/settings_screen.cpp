@@ -77,30 +77,23 @@ void SettingsScreen::applyAll() {
 }
 
 void SettingsScreen::SliderBrightness() {
-    ProjectSettings* s = ProjectSettings::Instance.get();
     UiSlider* u = sliderBrightness.get();
-    if (!s || !u) return;
-    s->brightness = u->value;
-    s->Save();
-    renderSettings(world()).setBrightness(s->brightness);
+    if (!u || !ProjectSettings::Store(&ProjectSettings::brightness, u->value)) return;
+    renderSettings(world()).setBrightness(u->value);
 }
 
 void SettingsScreen::SliderFieldOfView() {
-    ProjectSettings* s = ProjectSettings::Instance.get();
     UiSlider* u = sliderFieldOfView.get();
-    if (!s || !u) return;
-    s->fieldOfView = u->value;
-    s->Save();
-    for (auto& h : cameras) h.with([s](Camera& c) { c.fieldOfView = s->fieldOfView; });
+    if (!u || !ProjectSettings::Store(&ProjectSettings::fieldOfView, u->value)) return;
+    float fov = u->value;
+    for (auto& h : cameras) h.with([fov](Camera& c) { c.fieldOfView = fov; });
 }
 
 void SettingsScreen::ToggleInvertLook() {
-    ProjectSettings* s = ProjectSettings::Instance.get();
     UiToggle* u = toggleInvertLook.get();
-    if (!s || !u) return;
-    s->invertLook = u->isOn;
-    s->Save();
-    for (auto& h : look) h.with([s](IPlayerControls& c) { c.SetInvertLook(s->invertLook); });
+    if (!u || !ProjectSettings::Store(&ProjectSettings::invertLook, u->isOn)) return;
+    bool invert = u->isOn;
+    for (auto& h : look) h.with([invert](IPlayerControls& c) { c.SetInvertLook(invert); });
 }
 
 }  // namespace ah

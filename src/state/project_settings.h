@@ -35,6 +35,17 @@ public:
     void Load();
     // Writes every key every time; does not force the store to disk.
     void Save();
+    // A control of the settings screens moved: stores its value and writes
+    // every key (a move of any control saves them all). False when there is no
+    // settings object, so the caller applies nothing.
+    template <class T>
+    static bool Store(T ProjectSettings::*field, T value) {
+        ProjectSettings* s = Instance.get();
+        if (!s) return false;
+        s->*field = value;
+        s->Save();
+        return true;
+    }
 
     void awake() override;
     void describe(FieldVisitor& v) override;
