@@ -27,18 +27,7 @@ constexpr std::array<const char*, HintSystem::kParagraphs> kTextNames{
     "_text1", "_text2", "_text3",  "_text4",  "_text5",  "_text6",  "_text7",
     "_text8", "_text9", "_text10", "_text11", "_text12", "_text13", "_text14"};
 
-std::shared_ptr<const TextTable> table() {
-    std::vector<std::string> errors;
-    auto t = loadTextTable(kTable, errors);
-    for (auto& e : errors) log::error(e);
-    return t;
-}
-
-std::string lineOf(const TextTable& t, const char* key, size_t language) {
-    if (const std::string* l = t.line(key, language)) return *l;
-    log::error(kTable, " has no key \"", key, "\"");
-    return {};
-}
+std::shared_ptr<const TextTable> table() { return loadTextTableLogged(kTable); }
 
 std::array<bool, kLanguages> languageFlags(const SaveManager& s) {
     return {s.English, s.Chinese, s.Hindi, s.Spanish, s.French, s.Portuguese, s.Russian, s.German};
@@ -50,12 +39,12 @@ Handle<AlphaTarget> alphaOf(const Handle<UiImage>& h) { return Handle<AlphaTarge
 
 std::string HintSystem::paragraph(size_t stage, size_t language) {
     assert(stage < kParagraphs && language < kLanguages);
-    return lineOf(*table(), kTextNames[stage], language);
+    return table()->lineOrEmpty(kTextNames[stage], language);
 }
 
 std::string HintSystem::label(size_t slot, size_t language) {
     assert(slot < kLabels && language < kLanguages);
-    return lineOf(*table(), kLabelNames[slot], language);
+    return table()->lineOrEmpty(kLabelNames[slot], language);
 }
 
 std::array<Handle<UiText>*, HintSystem::kParagraphs> HintSystem::texts() {
@@ -105,11 +94,11 @@ void HintSystem::writeLanguage(size_t language) {
     auto l = labels();
     for (size_t i = 0; i < kLabels; ++i)
         if (lines->has(kLabelNames[i]))
-            l[i]->with([&](UiText& t) { t.setText(lineOf(*lines, kLabelNames[i], language)); });
+            l[i]->with([&](UiText& t) { t.setText(lines->lineOrEmpty(kLabelNames[i], language)); });
     auto p = texts();
     for (size_t i = 0; i < kParagraphs; ++i)
         if (lines->has(kTextNames[i]))
-            p[i]->with([&](UiText& t) { t.setText(lineOf(*lines, kTextNames[i], language)); });
+            p[i]->with([&](UiText& t) { t.setText(lines->lineOrEmpty(kTextNames[i], language)); });
 }
 
 int HintSystem::currentStage() const {

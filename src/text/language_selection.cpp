@@ -26,12 +26,7 @@ constexpr std::array<const char*, LanguageSelection::kSlots> kSlotNames{
     "_medium",   "_high",       "_sensitivity",    "_mainMenu", "_loading",        "_language",
     "_language1"};
 
-std::shared_ptr<const TextTable> table() {
-    std::vector<std::string> errors;
-    auto t = loadTextTable(kTable, errors);
-    for (auto& e : errors) log::error(e);
-    return t;
-}
+std::shared_ptr<const TextTable> table() { return loadTextTableLogged(kTable); }
 
 bool* flagOf(SaveManager& s, LanguageSelection::Language l) {
     switch (l) {

@@ -30,18 +30,7 @@ constexpr std::array<const char*, NewHintSysteam::kLines> kSlotNames{"_first", "
                                                                      "_three", "_three1", "_foo",   "_foo1",
                                                                      "_five",  "_five1",  "_tips1", "_tips2"};
 
-std::shared_ptr<const TextTable> table() {
-    std::vector<std::string> errors;
-    auto t = loadTextTable(kTable, errors);
-    for (auto& e : errors) log::error(e);
-    return t;
-}
-
-std::string lineOf(const TextTable& t, const char* key, size_t language) {
-    if (const std::string* l = t.line(key, language)) return *l;
-    log::error(kTable, " has no key \"", key, "\"");
-    return {};
-}
+std::shared_ptr<const TextTable> table() { return loadTextTableLogged(kTable); }
 
 void setActive(const Handle<Entity>& h, bool on) {
     h.with([on](Entity& e) { e.setActive(on); });
@@ -51,7 +40,7 @@ void setActive(const Handle<Entity>& h, bool on) {
 
 std::string NewHintSysteam::line(size_t slot, size_t language) {
     assert(slot < kLines && language < kLanguages);
-    return lineOf(*table(), kSlotNames[slot], language);
+    return table()->lineOrEmpty(kSlotNames[slot], language);
 }
 
 std::array<Handle<UiText>*, NewHintSysteam::kLines> NewHintSysteam::slots() {
@@ -96,7 +85,7 @@ void NewHintSysteam::start() {
         if (!flags[l]) continue;
         for (size_t i = 0; i < kLines; ++i)
             if (lines->has(kSlotNames[i]))
-                s[i]->with([&](UiText& t) { t.setText(lineOf(*lines, kSlotNames[i], l)); });
+                s[i]->with([&](UiText& t) { t.setText(lines->lineOrEmpty(kSlotNames[i], l)); });
     }
 }
 

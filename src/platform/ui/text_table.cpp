@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/core/checked_read.h"
+#include "platform/core/log.h"
 
 namespace ah {
 
@@ -70,6 +71,12 @@ const std::string* TextTable::line(std::string_view key, size_t language) const 
     return it == m_rows.end() ? nullptr : &it->second[language];
 }
 
+std::string TextTable::lineOrEmpty(std::string_view key, size_t language) const {
+    if (const std::string* l = line(key, language)) return *l;
+    log::error(m_source, " has no key \"", key, "\"");
+    return {};
+}
+
 namespace {
 fs::path& rootStorage() {
     static fs::path root = [] {
@@ -122,6 +129,13 @@ std::shared_ptr<const TextTable> loadTextTable(const std::string& file, std::vec
     }
     errors.insert(errors.end(), it->second.errors.begin(), it->second.errors.end());
     return it->second.table;
+}
+
+std::shared_ptr<const TextTable> loadTextTableLogged(const std::string& file) {
+    std::vector<std::string> errors;
+    auto t = loadTextTable(file, errors);
+    for (auto& e : errors) log::error(e);
+    return t;
 }
 
 }  // namespace ah

@@ -38,6 +38,9 @@ class TextTable {
     // The line of `key` in `language` (< kTextLanguages), or null when the
     // table has no such key.
     const std::string* line(std::string_view key, size_t language) const;
+    // The same as text: empty, with an error logged that names the table,
+    // when the key is missing.
+    std::string lineOrEmpty(std::string_view key, size_t language) const;
     bool has(std::string_view key) const { return m_rows.find(key) != m_rows.end(); }
     const std::map<std::string, Lines, std::less<>>& rows() const { return m_rows; }
     const std::string& source() const { return m_source; }
@@ -57,5 +60,8 @@ std::filesystem::path resolveTextFile(const std::string& file);
 // changes on disk). `errors` receives the file's faults on every call; a
 // file that cannot be read or parsed gives an empty table.
 std::shared_ptr<const TextTable> loadTextTable(const std::string& file, std::vector<std::string>& errors);
+// The same, with the file's faults logged as errors: for a component that
+// shows the lines and has no caller to hand the faults to.
+std::shared_ptr<const TextTable> loadTextTableLogged(const std::string& file);
 
 }  // namespace ah
