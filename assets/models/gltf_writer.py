@@ -7,16 +7,18 @@ loader undoes. Triangles are given with cross(b - a, c - a) pointing out of
 the front face, as the game's meshes are; the mirror needs two corners
 swapped so that glTF viewers see the same front faces.
 
-Output is one .gltf file with the buffer and the images embedded (base64),
-written with sorted keys and fixed float precision so that a regeneration
-with the same inputs gives the same bytes.
+Output is a .gltf file (the JSON, with sorted keys and fixed float
+precision) and a .bin of the same name beside it holding every buffer view,
+the PNG images included: no base64 anywhere, so the game reads the binary
+straight into its buffer. A regeneration with the same inputs gives the same
+bytes in both files.
 """
 
 from __future__ import annotations
 
-import base64
 import json
 import math
+import os
 import struct
 import zlib
 
@@ -350,8 +352,7 @@ class Gltf:
         return i
 
     def image(self, png):
-        self.doc.setdefault("images", []).append(
-            {"uri": "data:image/png;base64," + base64.b64encode(png).decode("ascii")})
+        self.doc.setdefault("images", []).append({"bufferView": self._view(png), "mimeType": "image/png"})
         self.doc.setdefault("samplers", [{"magFilter": 9729, "minFilter": 9987, "wrapS": 10497, "wrapT": 10497}])
         self.doc.setdefault("textures", []).append({"sampler": 0, "source": len(self.doc["images"]) - 1})
         return len(self.doc["textures"]) - 1
@@ -438,9 +439,13 @@ class Gltf:
         self.doc.setdefault("animations", []).append(anim)
 
     def write(self, path):
-        self.doc["buffers"] = [{"byteLength": len(self.blob),
-                                "uri": "data:application/octet-stream;base64," +
-                                       base64.b64encode(bytes(self.blob)).decode("ascii")}]
+        """Writes path (.gltf) and its buffer beside it (the same name, .bin)."""
+        if not path.endswith(".gltf"):
+            raise ValueError(path + ": a model is written as .gltf with its .bin beside it")
+        bin_path = path[:-len(".gltf")] + ".bin"
+        self.doc["buffers"] = [{"byteLength": len(self.blob), "uri": os.path.basename(bin_path)}]
+        with open(bin_path, "wb") as f:
+            f.write(bytes(self.blob))
         for key in ("meshes", "materials", "accessors", "bufferViews"):
             if not self.doc[key]:
                 del self.doc[key]

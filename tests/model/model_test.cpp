@@ -98,12 +98,15 @@ TEST_F(ModelTest, FaultyFilesGiveOneLineNamingTheFileAndTheFault) {
     fs::path dir = fs::temp_directory_path() / ("ah_model_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::ofstream(dir / "text.gltf") << "this is not a model";
+    // A model's buffer lives in the .bin beside it: the .gltf alone is not a model.
+    fs::copy_file(model::resolveModelFile(kBar), dir / "bar.gltf", fs::copy_options::overwrite_existing);
     struct Case {
         std::string file, fault;
     } cases[] = {
         {"tests/model/fixtures/missing.gltf", "no such model file"},
         {(dir / "text.gltf").string(), "not a readable glTF 2.0 model"},
         {kBroken, "reads past the end of its buffer"},
+        {(dir / "bar.gltf").string(), "bar.bin"},
     };
     for (const Case& c : cases) {
         std::string error;
