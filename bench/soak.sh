@@ -9,6 +9,7 @@
 #   bench/soak.sh [HOURS] [SEED]        (from the source tree; builds build/asan)
 #   SOAK_BUILD=build/default bench/soak.sh 1     (a quicker look without the sanitizers)
 #   SOAK_CHUNK=60 bench/soak.sh 5                 (five lines of a minute each)
+#   SOAK_DT=0.016666666666666666 bench/soak.sh    (at 60 frames a second; default 30)
 set -u
 cd "$(dirname "$0")/.."
 hours=${1:-24}
@@ -18,13 +19,20 @@ build=${SOAK_BUILD:-build/asan}
 bin=${SOAK_BIN:-$build/afterhours}  # SOAK_BIN and AH_ROOT: a copy of the game and its tree, to go on editing meanwhile
 out=${SOAK_OUT:-$build/soak}
 chunk=${SOAK_CHUNK:-3600}  # simulated seconds a line (and a memory sample); an hour unless told
+# The frame time of a 30 fps phone, a rate the game is tested at (the
+# playthroughs run at 1/30 s with the same events as at 1/60): half the frames
+# of 60 fps for the same simulated time, and the physics' fixed step is 0.02 s
+# either way.
+dt=${SOAK_DT:-0.03333333333333333}
 if [ "$build" = build/asan ] && [ -z "${SOAK_BIN:-}" ]; then
     cmake --preset asan > /dev/null && cmake --build build/asan -j "${JOBS:-8}" --target afterhours || exit 2
 fi
 mkdir -p "$out"
 # A leak report at exit is a report too. The quarantine of freed memory is kept
 # small so that resident memory says what the game holds, not what the
-# sanitizer keeps back.
+# sanitizer keeps back. The allocation stacks stay at their full depth: a
+# shorter malloc_context_size bought nothing measurable here (the game
+# allocates little a frame).
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:quarantine_size_mb=16}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 pids=
@@ -41,20 +49,28 @@ for mode in Easy Normal Hard Ghost; do
             h=$((h + 1))
         done
     } > "$scn"
-    "$bin" --headless --scenario "$scn" --world-hash > "$out/soak_$mode.out" 2> "$out/soak_$mode.err" &
+    # Each line of the game's output with the wall-clock time it came.
+    { "$bin" --headless --dt "$dt" --scenario "$scn" --world-hash 2> "$out/soak_$mode.err"; echo "exit $?"; } |
+        while IFS= read -r line; do echo "$(date +%H:%M:%S) $line"; done > "$out/soak_$mode.out" &
     pids="$pids $!"
 done
-echo "soak: $hours lines of $chunk simulated seconds in 4 modes, logs in $out (tail -f $out/soak_*.out)"
+start=$(date +%s)
+echo "soak: $hours lines of $chunk simulated seconds in 4 modes at $dt s a frame, started $(date +%H:%M:%S), logs in $out (tail -f $out/soak_*.out)"
 status=0
 for pid in $pids; do
     wait "$pid" || status=1
 done
+wall=$(( $(date +%s) - start ))
 for mode in Easy Normal Hard Ghost; do
     o="$out/soak_$mode.out" e="$out/soak_$mode.err"
     grep 'random play:' "$o" | sed "s/^/$mode: /"
     if grep -q 'ERROR: \(Address\|Leak\)Sanitizer\|runtime error:' "$e"; then
         echo "$mode: the sanitizers reported (see $e):"
         grep -m 5 'ERROR: \|runtime error:' "$e"
+        status=1
+    fi
+    if ! grep -q ' exit 0$' "$o"; then
+        echo "$mode: the game exited with $(grep ' exit [0-9]*$' "$o" | sed 's/.* exit //')"
         status=1
     fi
     if ! grep -q ' 0 failed$' "$o"; then
@@ -71,5 +87,8 @@ for mode in Easy Normal Hard Ghost; do
             if (NR > 1 && max - first > slack) { print m ": resident memory grew after the first line"; exit 1 }
         }' || status=1
 done
+lines=$(grep -c 'random play:' "$out"/soak_*.out | awk -F: '{ n += $2 } END { print n + 0 }')
+[ "$wall" -gt 0 ] && awk -v l="$lines" -v c="$chunk" -v w="$wall" 'BEGIN {
+    printf "soak: %d lines in %d s wall: %.1f simulated seconds a wall second in each mode\n", l, w, l * c / 4 / w }'
 [ $status -eq 0 ] && echo "soak: clean" || echo "soak: FAILED"
 exit $status
