@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/services/ads.h"
+#include "services/reward_ad.h"
 #include "services/single_instance.h"
 
 namespace ah {
@@ -46,8 +47,17 @@ void InterstitialAds::LoadInterstitialAd() {
 }
 
 void InterstitialAds::ShowAd() {
+    // One ad is never asked for over another (the level's or the menu's
+    // interstitial while the extra life's rewarded ad is still up): the
+    // network would refuse it, and the player has just watched one.
+    RewardAd* rewarded = RewardAd::Instance.get();
+    if (m_onScreen || (rewarded && rewarded->onScreen())) {
+        log::info("Interstitial ad not shown: another ad is on screen.");
+        return;
+    }
     if (interstitialAd && interstitialAd->canShowAd()) {
         log::info("Showing interstitial ad.");
+        m_onScreen = true;
         interstitialAd->show();
         return;
     }
@@ -63,11 +73,17 @@ void InterstitialAds::subscribe(FullScreenAd& ad) {
     ad.events.onAdFullScreenContentOpened = [] { log::info("Interstitial ad full screen content opened."); };
     ad.events.onAdFullScreenContentClosed = [self] {
         log::info("Interstitial ad full screen content closed.");
-        if (InterstitialAds* p = self.get()) p->LoadInterstitialAd();
+        if (InterstitialAds* p = self.get()) {
+            p->m_onScreen = false;
+            p->LoadInterstitialAd();
+        }
     };
     ad.events.onAdFullScreenContentFailed = [self](const AdError& e) {
         log::error("Interstitial ad failed to open full screen content with error : ", e.text());
-        if (InterstitialAds* p = self.get()) p->LoadInterstitialAd();
+        if (InterstitialAds* p = self.get()) {
+            p->m_onScreen = false;
+            p->LoadInterstitialAd();
+        }
     };
 }
 

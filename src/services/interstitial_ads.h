@@ -22,14 +22,19 @@ public:
     std::string _adUnitId;                         // empty: the build's configured interstitial unit
 
     // Shows the loaded ad; without one, starts a load and shows nothing.
+    // While another full-screen ad is on screen it shows nothing and keeps
+    // the loaded one for the next request.
     void ShowAd() override;
     void LoadInterstitialAd();
+    // From the show until the network reports the ad closed or failed to open.
+    bool onScreen() const { return m_onScreen; }
 
     void describe(FieldVisitor& v) override;
     void start() override;
 
 private:
     void subscribe(FullScreenAd& ad);
+    bool m_onScreen = false;
 };
 
 }  // namespace ah

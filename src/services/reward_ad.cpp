@@ -4,6 +4,7 @@
 #include "platform/services/ads.h"
 #include "platform/services/analytics.h"
 #include "services/buying_skins.h"
+#include "services/interstitial_ads.h"
 #include "services/single_instance.h"
 #include "state/save_manager.h"
 
@@ -57,10 +58,16 @@ void RewardAd::LoadRewardedAd() {
 }
 
 void RewardAd::ShowRewardedAd() {
+    InterstitialAds* interstitial = InterstitialAds::Instance.get();
+    if (m_onScreen || (interstitial && interstitial->onScreen())) {
+        log::info("Rewarded ad not shown: another ad is on screen.");
+        return;
+    }
     if (!rewardedAd || !rewardedAd->canShowAd()) {
         LoadRewardedAd();
         return;
     }
+    m_onScreen = true;
     Handle<RewardAd> self(this);
     rewardedAd->show([self] {
         if (RewardAd* r = self.get()) r->grantReward();
@@ -77,11 +84,17 @@ void RewardAd::subscribe(FullScreenAd& ad) {
     ad.events.onAdFullScreenContentOpened = [] { log::info("Rewarded ad full screen content opened."); };
     ad.events.onAdFullScreenContentClosed = [self] {
         log::info("Rewarded ad full screen content closed.");
-        if (RewardAd* r = self.get()) r->LoadRewardedAd();
+        if (RewardAd* r = self.get()) {
+            r->m_onScreen = false;
+            r->LoadRewardedAd();
+        }
     };
     ad.events.onAdFullScreenContentFailed = [self](const AdError& e) {
         log::error("Rewarded ad failed to open full screen content with error : ", e.text());
-        if (RewardAd* r = self.get()) r->LoadRewardedAd();
+        if (RewardAd* r = self.get()) {
+            r->m_onScreen = false;
+            r->LoadRewardedAd();
+        }
     };
 }
 

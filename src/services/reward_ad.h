@@ -35,8 +35,12 @@ public:
     bool Fei = false;
 
     // Shows the loaded rewarded ad, or starts loading one when none is ready.
+    // While another full-screen ad is on screen the request is dropped (the
+    // requester's flag stays set, as for an ad closed early).
     void ShowRewardedAd();
     void LoadRewardedAd();
+    // From the show until the network reports the ad closed or failed to open.
+    bool onScreen() const { return m_onScreen; }
 
     void describe(FieldVisitor& v) override;
     void start() override;
@@ -45,6 +49,7 @@ private:
     void grantReward();
     void subscribe(FullScreenAd& ad);
     void grantSkin(const char* group, int& counter, void (BuyingSkins::*put)());
+    bool m_onScreen = false;
 };
 
 }  // namespace ah
