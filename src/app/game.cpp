@@ -134,6 +134,8 @@ bool Game::start() {
     setAnimationAssetRoot(m_options.root);
     setTextAssetRoot(m_options.root);
     model::setModelAssetRoot(m_options.root);
+    // Nothing draws headless: models keep their nodes and clips, not their vertices and pixels.
+    model::setModelDrawDataKept(!m_options.headless);
     AudioSystemConfig audioConfig;
     audioConfig.server.backend = !m_options.headless      ? AudioBackend::Device
                                  : m_options.loopbackAudio ? AudioBackend::Loopback

@@ -94,6 +94,43 @@ TEST_F(ModelTest, LoadsNodesSkinAndClipInTheWorldsFrame) {
     EXPECT_TRUE(near(last * Vec3::up(), {-1, 0, 0}));
 }
 
+// A process that never draws keeps what the world reads (nodes, skins,
+// clips, image sizes) and lets the vertices and pixels go; wanting them again
+// reads the file again instead of handing out the lean copy.
+TEST_F(ModelTest, WithoutDrawDataTheWorldsPartsStayAndDrawingReadsItAgain) {
+    // A copy of its own, so that no earlier test's shared copy answers.
+    const fs::path dir = fs::temp_directory_path() / ("ah-model-lean-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (const char* f : {"bar.gltf", "bar.bin"})
+        fs::copy_file(fs::path(AH_SOURCE_DIR) / "tests/model/fixtures" / f, dir / f, fs::copy_options::overwrite_existing);
+    const std::string bar = (dir / "bar.gltf").string();
+    std::string error;
+    model::setModelDrawDataKept(false);
+    auto leanBar = model::loadModelFile(bar, error);
+    ASSERT_TRUE(leanBar) << error;
+    EXPECT_GE(leanBar->findNode("Root/Tip"), 0);
+    EXPECT_EQ(leanBar->skins.size(), 1u);
+    EXPECT_TRUE(leanBar->findAnimation("bend"));
+    ASSERT_EQ(leanBar->images.size(), 1u);
+    EXPECT_EQ(leanBar->images[0].width, 2);
+    EXPECT_TRUE(leanBar->images[0].pixels.empty());
+    ASSERT_EQ(leanBar->meshes.size(), 1u);
+    EXPECT_FALSE(leanBar->drawData);
+    EXPECT_TRUE(leanBar->meshes[0].primitives[0].mesh.positions.empty());
+    // A broken file is the same fault either way.
+    EXPECT_FALSE(model::loadModelFile(kBroken, error));
+
+    model::setModelDrawDataKept(true);
+    auto whole = model::loadModelFile(bar, error);
+    ASSERT_TRUE(whole) << error;
+    EXPECT_TRUE(whole->drawData);
+    EXPECT_FALSE(whole->meshes[0].primitives[0].mesh.positions.empty());
+    EXPECT_EQ(whole->images[0].pixels.size(), 2u * size_t(whole->images[0].height) * 4u);
+    EXPECT_EQ(whole->nodes.size(), leanBar->nodes.size());
+    EXPECT_EQ(model::loadModelFile(bar, error), whole);  // and that copy is the shared one from now on
+    fs::remove_all(dir);
+}
+
 TEST_F(ModelTest, FaultyFilesGiveOneLineNamingTheFileAndTheFault) {
     fs::path dir = fs::temp_directory_path() / ("ah_model_" + std::to_string(::getpid()));
     fs::create_directories(dir);

@@ -16,6 +16,7 @@
 #include "platform/audio/audio_components.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/model/model_data.h"
 #include "platform/render/render_components.h"
 #include "platform/render/render_system.h"
 #include "platform/services/link_opener.h"
@@ -85,6 +86,7 @@ void WindowShell::attach(Game& game, bool interactive) {
     UiRendererConfig uc;
     uc.spriteDirs.push_back(game.options().root / "assets" / "sprites");
     m_ui = std::make_unique<UiRenderer>(uc);
+    model::setModelDrawDataKept(true);
     RenderSystemConfig rc;
     rc.assetRoot = game.options().root / "assets";
     m_render = &w.addSystem<RenderSystem>(w, *m_window, rc);

@@ -26,11 +26,11 @@ std::string& lastReadError() {
 }
 
 std::optional<std::vector<uint8_t>> readLocalFile(const std::string& path) {
-    std::string text;
-    ReadResult read = readContentFile(path, content_limits::kSoundBytes, text);
+    std::vector<uint8_t> bytes;
+    ReadResult read = readContentFile(path, content_limits::kSoundBytes, bytes);
     lastReadError() = read.error;
     if (!read) return std::nullopt;
-    return std::vector<uint8_t>(text.begin(), text.end());
+    return bytes;
 }
 
 constexpr float kPointMinDistance = 1.0f;

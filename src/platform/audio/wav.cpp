@@ -1,5 +1,6 @@
 #include "platform/audio/wav.h"
 
+#include <bit>
 #include <cstring>
 
 namespace ah::audio {
@@ -63,7 +64,9 @@ bool decodeWav(std::span<const uint8_t> bytes, PcmData& out, std::string& error)
             out.channels = channels;
             out.sampleRate = int(rate);
             out.samples.resize(frames * channels);
-            if (bits == 16) {
+            if (bits == 16 && std::endian::native == std::endian::little) {
+                std::memcpy(out.samples.data(), d, out.samples.size() * sizeof(int16_t));
+            } else if (bits == 16) {
                 for (std::size_t i = 0; i < out.samples.size(); ++i)
                     out.samples[i] = int16_t(readU16(d + 2 * i));
             } else {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -40,7 +41,12 @@ const char* notRegular(mode_t mode) {
 }
 }  // namespace
 
-ReadResult readContentFile(const std::filesystem::path& file, size_t maxBytes, std::string& out) {
+namespace {
+
+// Straight into the caller's buffer, sized by the file's length (it grows
+// only if the file does while it is read).
+template <class Bytes>
+ReadResult readWhole(const std::filesystem::path& file, size_t maxBytes, Bytes& out) {
     out.clear();
     // What the path is, looked at before it is opened: a FIFO, a device or a
     // directory is never opened at all.
@@ -73,10 +79,19 @@ ReadResult readContentFile(const std::filesystem::path& file, size_t maxBytes, s
         ::close(fd);
         return fail(ReadStatus::TooLarge, "is larger than " + megabytes(maxBytes));
     }
-    out.reserve(static_cast<size_t>(st.st_size));
-    char buf[1 << 16];
+    // One byte past the length, so that the end is seen without growing.
+    out.resize(static_cast<size_t>(st.st_size) + 1);
+    size_t got = 0;
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (got == out.size()) {
+            if (got > maxBytes) {
+                ::close(fd);
+                out.clear();
+                return fail(ReadStatus::TooLarge, "is larger than " + megabytes(maxBytes));
+            }
+            out.resize(std::min(maxBytes + 1, std::max(got * 2, size_t(1) << 16)));
+        }
+        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             int e = errno;
@@ -85,15 +100,25 @@ ReadResult readContentFile(const std::filesystem::path& file, size_t maxBytes, s
             return fail(ReadStatus::Unreadable, std::string("cannot be read: ") + std::strerror(e));
         }
         if (n == 0) break;
-        if (out.size() + static_cast<size_t>(n) > maxBytes) {
-            ::close(fd);
-            out.clear();
-            return fail(ReadStatus::TooLarge, "is larger than " + megabytes(maxBytes));
-        }
-        out.append(buf, static_cast<size_t>(n));
+        got += static_cast<size_t>(n);
     }
     ::close(fd);
+    if (got > maxBytes) {
+        out.clear();
+        return fail(ReadStatus::TooLarge, "is larger than " + megabytes(maxBytes));
+    }
+    out.resize(got);
     return {};
+}
+
+}  // namespace
+
+ReadResult readContentFile(const std::filesystem::path& file, size_t maxBytes, std::string& out) {
+    return readWhole(file, maxBytes, out);
+}
+
+ReadResult readContentFile(const std::filesystem::path& file, size_t maxBytes, std::vector<uint8_t>& out) {
+    return readWhole(file, maxBytes, out);
 }
 
 int jsonNestingDepth(std::string_view text, bool comments, int stopAbove) {

@@ -20,9 +20,11 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ah {
 
@@ -49,6 +51,7 @@ struct ReadResult {
 
 // Reads `file` whole into `out`.
 ReadResult readContentFile(const std::filesystem::path& file, size_t maxBytes, std::string& out);
+ReadResult readContentFile(const std::filesystem::path& file, size_t maxBytes, std::vector<uint8_t>& out);
 
 // The deepest nesting of `text` as JSON (strings and, when `comments`, // and
 // /* */ comments skipped), stopping early once past `stopAbove`.

@@ -80,6 +80,11 @@ struct ModelAnimation {
 
 struct ModelData {
     std::string source;  // the path it was read from, for messages
+    // False when read without what only drawing needs (see
+    // setModelDrawDataKept): every primitive's vertices and indices and
+    // every image's pixels are empty; nodes, skins, materials, clips and the
+    // image sizes are all there.
+    bool drawData = true;
     std::vector<ModelNode> nodes;
     std::vector<ModelMesh> meshes;
     std::vector<ModelMaterial> materials;
@@ -103,7 +108,15 @@ std::filesystem::path modelAssetRoot();
 std::filesystem::path resolveModelFile(const std::string& file);
 
 // A model by its level path, read once per process and shared (read again
-// when the file changes on disk). Null with `error` set when it cannot be used.
+// when the file changes on disk, or when draw data is wanted and the shared
+// copy was read without it). Null with `error` set when it cannot be used.
 std::shared_ptr<const ModelData> loadModelFile(const std::string& file, std::string& error);
+
+// Whether models are read with their draw data (the default). A process that
+// never draws (headless) sets it off: the file is read and checked in full
+// either way, so a broken model is the same fault, but the vertices and
+// pixels are let go once checked. A renderer turns it on again.
+void setModelDrawDataKept(bool keep);
+bool modelDrawDataKept();
 
 }  // namespace ah::model

@@ -1,6 +1,7 @@
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -241,6 +242,7 @@ void readMeshes(const tinygltf::Model& m, ModelData& out) {
             ModelPrimitive p;
             p.mesh.name = o.name + "#" + std::to_string(pi);
             std::vector<float> pos = readFloats(m, attr("POSITION"), 3, what + " POSITION");
+            p.mesh.positions.reserve(pos.size() / 3);
             for (size_t i = 0; i + 2 < pos.size(); i += 3) p.mesh.positions.push_back(mirror(Vec3{pos[i], pos[i + 1], pos[i + 2]}));
             size_t count = p.mesh.positions.size();
             auto sameCount = [&](const std::vector<float>& v, int per, const char* name) {
@@ -251,6 +253,7 @@ void readMeshes(const tinygltf::Model& m, ModelData& out) {
             if (attr("NORMAL") >= 0) {
                 std::vector<float> n = readFloats(m, attr("NORMAL"), 3, what + " NORMAL");
                 sameCount(n, 3, "NORMAL");
+                p.mesh.normals.reserve(count);
                 for (size_t i = 0; i + 2 < n.size(); i += 3) {
                     Vec3 v = mirror(Vec3{n[i], n[i + 1], n[i + 2]});
                     p.mesh.normals.push_back(v.sqrMagnitude() > 0 ? v.normalized() : Vec3::up());
@@ -259,6 +262,7 @@ void readMeshes(const tinygltf::Model& m, ModelData& out) {
             if (attr("TEXCOORD_0") >= 0) {
                 std::vector<float> t = readFloats(m, attr("TEXCOORD_0"), 2, what + " TEXCOORD_0");
                 sameCount(t, 2, "TEXCOORD_0");
+                p.mesh.uvs.reserve(count);
                 for (size_t i = 0; i + 1 < t.size(); i += 2) p.mesh.uvs.push_back({t[i], 1.0f - t[i + 1]});
             }
             if (attr("JOINTS_0") >= 0 || attr("WEIGHTS_0") >= 0) {
@@ -267,6 +271,8 @@ void readMeshes(const tinygltf::Model& m, ModelData& out) {
                 std::vector<float> w = readFloats(m, attr("WEIGHTS_0"), 4, what + " WEIGHTS_0");
                 sameCount(j, 4, "JOINTS_0");
                 sameCount(w, 4, "WEIGHTS_0");
+                p.mesh.weights.reserve(count);
+                p.mesh.joints.reserve(count);
                 for (size_t i = 0; i < count; ++i) {
                     Vec4 wi{w[i * 4], w[i * 4 + 1], w[i * 4 + 2], w[i * 4 + 3]};
                     float sum = wi.x + wi.y + wi.z + wi.w;
@@ -278,7 +284,8 @@ void readMeshes(const tinygltf::Model& m, ModelData& out) {
             if (prim.indices >= 0) {
                 p.mesh.indices = readIndices(m, prim.indices, what + " indices");
             } else {
-                for (uint32_t i = 0; i < uint32_t(count); ++i) p.mesh.indices.push_back(i);
+                p.mesh.indices.resize(count);
+                for (uint32_t i = 0; i < uint32_t(count); ++i) p.mesh.indices[i] = i;
             }
             // The mirror turns every triangle inside out; swapping two corners
             // turns it back (front faces have cross(b - a, c - a) outwards).
@@ -376,6 +383,23 @@ void readAnimations(const tinygltf::Model& m, ModelData& out) {
     }
 }
 
+// Empties what only drawing reads, once the whole model has been checked.
+void dropDrawData(ModelData& out) {
+    for (ModelMesh& mesh : out.meshes)
+        for (ModelPrimitive& p : mesh.primitives) {
+            render::MeshData lean;
+            lean.name = std::move(p.mesh.name);
+            p.mesh = std::move(lean);
+        }
+    for (render::Image& img : out.images) std::vector<uint8_t>().swap(img.pixels);
+    out.drawData = false;
+}
+
+std::atomic<bool>& keepDrawDataSlot() {
+    static std::atomic<bool> keep{true};
+    return keep;
+}
+
 std::filesystem::path& rootSlot() {
     static std::filesystem::path root = [] {
         const char* env = std::getenv("AH_ROOT");
@@ -414,6 +438,7 @@ std::shared_ptr<const ModelData> loadModel(const std::filesystem::path& file, st
         readMeshes(m, *out);
         readSkins(m, *out);
         readAnimations(m, *out);
+        if (!keepDrawDataSlot()) dropDrawData(*out);
     } catch (const Fault& f) {
         error = file.string() + ": " + f.text;
         return nullptr;
@@ -423,6 +448,9 @@ std::shared_ptr<const ModelData> loadModel(const std::filesystem::path& file, st
     }
     return out;
 }
+
+void setModelDrawDataKept(bool keep) { keepDrawDataSlot() = keep; }
+bool modelDrawDataKept() { return keepDrawDataSlot(); }
 
 void setModelAssetRoot(std::filesystem::path root) { rootSlot() = std::move(root); }
 std::filesystem::path modelAssetRoot() { return rootSlot(); }
@@ -445,7 +473,8 @@ std::shared_ptr<const ModelData> loadModelFile(const std::string& file, std::str
     auto stamp = std::filesystem::last_write_time(path, ec);
     std::lock_guard lock(mutex);
     auto it = cache.find(path.string());
-    if (it != cache.end() && !ec && it->second.stamp == stamp) {
+    const bool lacksDrawData = it != cache.end() && it->second.data && !it->second.data->drawData && keepDrawDataSlot();
+    if (it != cache.end() && !ec && it->second.stamp == stamp && !lacksDrawData) {
         error = it->second.error;
         return it->second.data;
     }

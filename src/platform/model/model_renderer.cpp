@@ -175,6 +175,13 @@ void ModelRenderer::setNodeWorld(int node, Vec3 position, Quat rotation) {
 
 void ModelRenderer::syncRender(render::RenderServer& server, RenderSharedResources& shared) {
     ensureLoaded();
+    if (m_data && !m_data->drawData) {
+        // Read while nothing drew (a headless start): drawing wants it whole,
+        // from here on for every model. The nodes are the same, so the pose stays.
+        model::setModelDrawDataKept(true);
+        std::string error;
+        if (auto whole = model::loadModelFile(model, error); whole && whole->drawData) m_data = std::move(whole);
+    }
     if (!m_draws.empty() && m_drawnData != m_data.get()) releaseRender(server);  // the model field changed
     bool visible = isActiveAndEnabled() && m_data;
     if (!visible) {

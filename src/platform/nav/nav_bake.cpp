@@ -312,8 +312,11 @@ bool bakeFresh(WorldState& w, const NavGeometry& geometry, const NavBakeSettings
 
 }  // namespace
 
-bool bakeWorld(WorldState& w, const NavGeometry& geometry, const NavBakeSettings& requested,
-               const std::filesystem::path& cacheDir) {
+namespace {
+
+// Either geometry is given, or collect makes it (and it may be let go early).
+bool bakeFrom(WorldState& w, const NavGeometry* given, const std::function<NavGeometry()>* collect,
+              const NavBakeSettings& requested, const std::filesystem::path& cacheDir) {
     const auto started = std::chrono::steady_clock::now();
     w.cache.reset();
     w.query.reset();
@@ -321,9 +324,18 @@ bool bakeWorld(WorldState& w, const NavGeometry& geometry, const NavBakeSettings
     w.stats = {};
     const NavBakeSettings s = sanitize(requested);
     w.settings = s;
+    NavGeometry made;
+    if (!given) made = (*collect)();
+    const NavGeometry& geometry = given ? *given : made;
     const uint64_t key = cacheDir.empty() ? 0 : bakeKey(geometry, s);
     const auto file = cacheDir.empty() ? std::filesystem::path{} : cacheFileFor(cacheDir, key);
-    bool ok = !file.empty() && loadCachedBake(w, file, key);
+    std::error_code ec;
+    bool ok = false;
+    if (!file.empty() && std::filesystem::exists(file, ec)) {
+        if (!given) made = NavGeometry{};  // the stored mesh and the geometry are never held together
+        ok = loadCachedBake(w, file, key);
+        if (!ok && !given) made = (*collect)();
+    }
     if (ok) {
         if (w.stats.skippedTriangles > 0)
             log::warn("nav bake: skipped ", w.stats.skippedTriangles,
@@ -335,6 +347,18 @@ bool bakeWorld(WorldState& w, const NavGeometry& geometry, const NavBakeSettings
     w.stats.milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     return ok;
+}
+
+}  // namespace
+
+bool bakeWorld(WorldState& w, const NavGeometry& geometry, const NavBakeSettings& requested,
+               const std::filesystem::path& cacheDir) {
+    return bakeFrom(w, &geometry, nullptr, requested, cacheDir);
+}
+
+bool bakeWorld(WorldState& w, const std::function<NavGeometry()>& collect, const NavBakeSettings& requested,
+               const std::filesystem::path& cacheDir) {
+    return bakeFrom(w, nullptr, &collect, requested, cacheDir);
 }
 
 }  // namespace ah::nav::detail

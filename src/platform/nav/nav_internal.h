@@ -7,6 +7,7 @@
 #include <DetourTileCacheBuilder.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -99,6 +100,11 @@ struct WorldState {
 // geometry and settings is loaded instead, and a fresh bake is stored.
 bool bakeWorld(WorldState& w, const NavGeometry& geometry, const NavBakeSettings& settings,
                const std::filesystem::path& cacheDir = {});
+// The same with the geometry made by `collect`: when a stored mesh is there,
+// the geometry is let go once keyed, before the mesh is read, and made again
+// only if the stored mesh is refused.
+bool bakeWorld(WorldState& w, const std::function<NavGeometry()>& collect, const NavBakeSettings& settings,
+               const std::filesystem::path& cacheDir);
 
 // What a baked mesh depends on: the geometry, the (sanitised) settings and
 // the formats of this build.

@@ -113,7 +113,7 @@ bool NavSystem::ensureBaked() {
     ++m_bakeCount;
     // The server places existing agents on the new mesh and re-plans them;
     // obstacles carve it at the next update.
-    return m_server.bake(collectGeometry(), m_settings, m_cacheDir);
+    return m_server.bake([this] { return collectGeometry(); }, m_settings, m_cacheDir);
 }
 
 bool NavSystem::samplePosition(Vec3 p, float maxDistance, Vec3& out) {

@@ -149,11 +149,20 @@ bool NavWorld::bake(const NavGeometry& geometry, const NavBakeSettings& settings
 
 bool NavWorld::bake(const NavGeometry& geometry, const NavBakeSettings& settings,
                     const std::filesystem::path& cacheDir) {
+    return rebuild([&](WorldState& w) { return detail::bakeWorld(w, geometry, settings, cacheDir); });
+}
+
+bool NavWorld::bake(const std::function<NavGeometry()>& collect, const NavBakeSettings& settings,
+                    const std::filesystem::path& cacheDir) {
+    return rebuild([&](WorldState& w) { return detail::bakeWorld(w, collect, settings, cacheDir); });
+}
+
+bool NavWorld::rebuild(const std::function<bool(WorldState&)>& bakeInto) {
     WorldState& w = *m_state;
     // Agents hold polygon refs into the old mesh: drop them before it goes.
     for (auto& slot : w.agents)
         if (slot.agent) slot.agent->m_corridor->reset(0, detail::ptr(slot.agent->m_position));
-    const bool ok = detail::bakeWorld(w, geometry, settings, cacheDir);
+    const bool ok = bakeInto(w);
     if (ok)
         log::info("nav: ", w.stats.fromCache ? "loaded " : "baked ", w.stats.tilesX, "x", w.stats.tilesZ, " tiles, ",
                   w.stats.polygons, " polygons in ", w.stats.milliseconds, " ms");

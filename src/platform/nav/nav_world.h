@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -202,6 +203,11 @@ public:
     // would give), otherwise the bake runs and is stored. A stored file that
     // fails its checks is ignored and replaced. An empty path never caches.
     bool bake(const NavGeometry& geometry, const NavBakeSettings& settings, const std::filesystem::path& cacheDir);
+    // The same with the geometry made by `collect`, so that a stored mesh is
+    // read after the geometry is let go (the two are never held at once);
+    // it is made again only when the stored mesh is refused.
+    bool bake(const std::function<NavGeometry()>& collect, const NavBakeSettings& settings,
+              const std::filesystem::path& cacheDir);
     bool isBaked() const;
     const NavBakeSettings& settings() const;
     const NavBakeStats& bakeStats() const;
@@ -232,6 +238,9 @@ public:
     std::vector<std::vector<Vec3>> polygonOutlines() const;
 
 private:
+    // Runs a bake into the state, then puts agents and obstacles on the new mesh.
+    bool rebuild(const std::function<bool(detail::WorldState&)>& bakeInto);
+
     std::unique_ptr<detail::WorldState> m_state;
 };
 
