@@ -1,5 +1,7 @@
 #include "platform/core/checked_read.h"
 
+#include "platform/core/json_reader.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -146,6 +148,9 @@ int jsonNestingDepth(std::string_view text, bool comments, int stopAbove) {
 }
 
 bool parseContentJson(std::string_view text, nlohmann::json& out, std::string& error, int maxDepth, bool comments) {
+    // The quick reader takes every well-formed file within the depth; what it
+    // refuses is read again below, where nlohmann's answer and words stand.
+    if (readJsonQuick(text, out, maxDepth, comments)) return true;
     if (jsonNestingDepth(text, comments, maxDepth) > maxDepth) {
         error = "nested deeper than " + std::to_string(maxDepth) + " levels";
         return false;
