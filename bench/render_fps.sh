@@ -13,7 +13,8 @@
 # One place and one level prints the median fps alone; otherwise a Markdown
 # table. Each run's own line (its fps, and the CPU time a frame took over all
 # threads, which a busy machine moves less than the wall clock) goes to stderr. LP_NUM_THREADS (llvmpipe's rasteriser threads) is passed through, as
-# are AH_DEPTH_PREPASS=0, AH_STATIC_BATCHING=0 (switches for a run) and
+# are AH_DEPTH_PREPASS=0, AH_STATIC_BATCHING=0, AH_OCCLUSION=0 (switches for a run),
+# AH_STDERR=FILE (the game's own stderr, else dropped) and
 # AH_RENDER_TIMING=1 (each run also prints where its milliseconds went, to
 # stderr).
 set -u
@@ -57,7 +58,7 @@ printf '%s\nteleport @player 80 29.9 -38.5\nframes 2\nlook-at @Teacher\nframes 3
 
 rate() {  # place level -> fps of one run
     xvfb-run -a -s "-screen 0 1280x720x24" "$bin" --window --quality "$2" --scenario "$work/$1.scn" \
-        --root "$here" 2>/dev/null > "$work/out"
+        --root "$here" 2>"${AH_STDERR:-/dev/null}" > "$work/out"
     sed -n 's/^frame-\(rate\|ms\): /  '"$1 q$2"': /p' "$work/out" >&2
     sed -n 's/^frame-rate: \([0-9.]*\) fps.*/\1/p' "$work/out"
 }

@@ -92,6 +92,7 @@ void WindowShell::attach(Game& game, bool interactive) {
     m_render = &w.addSystem<RenderSystem>(w, *m_window, rc);
     // Measuring switches for the bench (bench/README.md).
     if (const char* v = std::getenv("AH_DEPTH_PREPASS")) m_render->server().setDepthPrepass(std::atoi(v) != 0);
+    if (const char* v = std::getenv("AH_OCCLUSION")) m_render->server().setOcclusionCulling(std::atoi(v) != 0);
     if (const char* v = std::getenv("AH_STATIC_BATCHING")) m_render->server().setStaticBatching(std::atoi(v) != 0);
     m_render->setOverlayHook([this](render::RenderServer& s) { drawOverlay(s); });
     w.addSystem<ShellPump>(*this, !interactive);
@@ -456,13 +457,15 @@ void registerWindowScenarioCommands() {
         auto since = [](std::chrono::steady_clock::time_point t) {
             return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
         };
-        auto cpuMs = [] {
+        // Over all threads (the rasteriser's too), and the calling thread's
+        // own: what cannot spread over the cores.
+        auto cpuMs = [](int who = RUSAGE_SELF) {
             rusage ru{};
-            getrusage(RUSAGE_SELF, &ru);
+            getrusage(who, &ru);
             auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
             return ms(ru.ru_utime) + ms(ru.ru_stime);
         };
-        double cpuStart = cpuMs();
+        double cpuStart = cpuMs(), mainStart = cpuMs(RUSAGE_THREAD);
         int frames = 0;
         while (bySeconds ? since(start) < seconds * 1000.0 : frames < n) {
             auto t0 = std::chrono::steady_clock::now();
@@ -483,6 +486,7 @@ void registerWindowScenarioCommands() {
         }
         double total = since(start) / 1000.0;
         double cpuPerFrame = (cpuMs() - cpuStart) / std::max(frames, 1);
+        double mainPerFrame = (cpuMs(RUSAGE_THREAD) - mainStart) / std::max(frames, 1);
         auto median = [](std::vector<double>& v) {
             std::sort(v.begin(), v.end());
             return v.empty() ? 0.0 : v[v.size() / 2];
@@ -490,9 +494,9 @@ void registerWindowScenarioCommands() {
         double slowest = *std::max_element(ms[kFrame].begin(), ms[kFrame].end());
         const render::FrameStats& st = rs->stats();
         std::printf("frame-rate: %.1f fps over %d frames (median frame %.2f ms, slowest %.2f ms, %.2f ms of CPU "
-                    "a frame over all threads; last frame %d draws, %d triangles, %d merged static batches)\n",
-                    frames / total, frames, median(ms[kFrame]), slowest, cpuPerFrame, st.drawCalls, st.triangles,
-                    st.staticBatches);
+                    "a frame over all threads, %.2f ms on the main thread; last frame %d draws, %d triangles, %d merged static batches, %d hidden by %d occluder triangles)\n",
+                    frames / total, frames, median(ms[kFrame]), slowest, cpuPerFrame, mainPerFrame, st.drawCalls, st.triangles,
+                    st.staticBatches, st.occluded, st.occluderTriangles);
         if (timing) {
             std::printf("frame-ms: simulate %.2f sync %.2f setup %.2f shadow %.2f prepass %.2f lit %.2f resolve %.2f "
                         "overlay %.2f swap %.2f (draws %d, triangles %d, lights %d, casters %d, target %dx%d, %d overlay quads)\n",

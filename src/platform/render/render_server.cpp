@@ -9,6 +9,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/gl.h"
+#include "platform/render/occlusion.h"
 #include "platform/render/shaders.h"
 #include "platform/render/transforms.h"
 
@@ -83,6 +84,11 @@ constexpr float kDetailRadius = 1.0f;
 constexpr float kDetailCell = 8.0f;
 bool isDetail(float radius) { return radius < kDetailRadius; }
 
+// Triangles of at least this area (square scene units) in merged meshes of
+// big things are drawn into the occlusion buffer: walls, floors, facades,
+// doors at rest; furniture and trim are left out (many triangles, little cover).
+constexpr float kOccluderArea = 0.25f;
+
 // Triangles the depth pre-pass draws at most, nearest draws first (see bench/README.md).
 constexpr int kPrepassTriangles = 40000;
 
@@ -136,6 +142,8 @@ struct Batch {
     Material look;  // a copy of a member's material, for the uniforms
     std::vector<InstanceId> members;
     GpuMesh mesh;   // world space
+    Vec3 boundsMin, boundsMax;   // world box of the merged mesh
+    std::vector<Vec3> occluders;  // its big triangles, three corners each, for the occlusion buffer
     bool dirty = true;
 };
 
@@ -323,6 +331,7 @@ struct RenderServer::Impl {
     std::vector<DrawItem> casters;
     std::vector<Batch> batches;
     std::unordered_map<BatchKey, size_t, BatchKeyHash> batchByKey;
+    OcclusionBuffer occlusion;
     const Mat4 identity{};
     const float identityNormal[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
@@ -448,6 +457,19 @@ struct RenderServer::Impl {
         }
         m.indexCount = GLsizei(m.indices.size());
         m.bounds = boundingSphere(points);
+        b.boundsMin = b.boundsMax = points.empty() ? Vec3{} : points.front();
+        for (const Vec3& p : points) {
+            b.boundsMin = {std::min(b.boundsMin.x, p.x), std::min(b.boundsMin.y, p.y), std::min(b.boundsMin.z, p.z)};
+            b.boundsMax = {std::max(b.boundsMax.x, p.x), std::max(b.boundsMax.y, p.y), std::max(b.boundsMax.z, p.z)};
+        }
+        b.occluders.clear();
+        if (!(b.key.flags & 8u)) {
+            for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+                Vec3 p0 = points[m.indices[i]], p1 = points[m.indices[i + 1]], p2 = points[m.indices[i + 2]];
+                if (cross(p1 - p0, p2 - p0).magnitude() * 0.5f < kOccluderArea) continue;
+                b.occluders.insert(b.occluders.end(), {p0, p1, p2});
+            }
+        }
         if (m.indexCount == 0) {
             releaseBuffers(m);
             return;
@@ -978,6 +1000,9 @@ void RenderServer::renderFrame(const Camera* camera) {
             float radius;
             int members;
             bool detail;
+            Vec3 boxMin, boxMax;  // world box, for the occlusion test
+            const std::vector<Vec3>* occluders = nullptr;
+            OcclusionBuffer::Faces faces = OcclusionBuffer::Faces::Both;
         };
         std::vector<Candidate> candidates;
         s.instances.forEach([&](InstanceId, Instance& inst) {
@@ -988,19 +1013,27 @@ void RenderServer::renderFrame(const Camera* camera) {
             // A posed skinned mesh leaves its rest bounds: a reach or a stride
             // stays within half as much again.
             float grow = mesh->skinned ? 1.5f : 1.0f;
+            Vec3 centre = inst.world.transformPoint(mesh->bounds.center);
+            float radius = mesh->bounds.radius * maxScale(inst.world) * grow;
+            Vec3 reach{radius, radius, radius};
             candidates.push_back({{mesh, mat, &inst.world, inst.normal, inst.mirrored, 0.0f,
                                    mesh->skinned ? &inst.joints : nullptr, {}, 0, 0},
-                                  inst.world.transformPoint(mesh->bounds.center),
-                                  mesh->bounds.radius * maxScale(inst.world) * grow, 1,
+                                  centre, radius, 1,
                                   // A pursuer is never left out, however far.
-                                  !mesh->skinned && isDetail(mesh->bounds.radius * maxScale(inst.world))});
+                                  !mesh->skinned && isDetail(mesh->bounds.radius * maxScale(inst.world)),
+                                  centre - reach, centre + reach});
         });
         for (const Batch& b : s.batches) {
             if (b.mesh.indexCount == 0) continue;
             candidates.push_back({{&b.mesh, &b.look, &s.identity, s.identityNormal, (b.key.flags & 4u) != 0, 0.0f,
                                    nullptr, {}, 0, 0},
                                   b.mesh.bounds.center, b.mesh.bounds.radius, int(b.members.size()),
-                                  (b.key.flags & 8u) != 0});
+                                  (b.key.flags & 8u) != 0, b.boundsMin, b.boundsMax,
+                                  b.occluders.empty() ? nullptr : &b.occluders,
+                                  // The faces the lit pass keeps (clockwise in front, as drawn).
+                                  (b.key.flags & 1u)   ? OcclusionBuffer::Faces::Both
+                                  : (b.key.flags & 4u) ? OcclusionBuffer::Faces::CounterClockwise
+                                                       : OcclusionBuffer::Faces::Clockwise});
         }
 
         // Draw list: what the frustum holds, nearest first so that the depth
@@ -1012,17 +1045,36 @@ void RenderServer::renderFrame(const Camera* camera) {
             m_stats.instancesCulled += c.members;
             return true;
         });
+        for (Candidate& c : candidates) c.item.depth = dot(c.centre - cam.position, camFwd) - c.radius;
+        // Nearest first, each tested against the walls already drawn into
+        // the occlusion buffer before its own are added: the near walls hide
+        // the rooms behind them, and nothing hides itself.
+        if (m_occlusionCulling) {
+            std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+                if (a.item.depth != b.item.depth) return a.item.depth < b.item.depth;
+                return a.item.mesh < b.item.mesh;
+            });
+            s.occlusion.begin(viewProj);
+        }
         for (const Candidate& c : candidates) {
             if (!frustum.intersectsSphere(c.centre, c.radius)) {
                 m_stats.instancesCulled += c.members;
                 continue;
             }
+            if (m_occlusionCulling) {
+                if (s.occlusion.hidden(c.boxMin, c.boxMax)) {
+                    m_stats.instancesCulled += c.members;
+                    m_stats.occluded += c.members;
+                    continue;
+                }
+                if (c.occluders) s.occlusion.addTriangles(*c.occluders, c.faces);
+            }
             DrawItem item = c.item;
-            item.depth = dot(c.centre - cam.position, camFwd) - c.radius;
             item.centre = c.centre;
             item.radius = c.radius;
             s.drawList.push_back(item);
         }
+        if (m_occlusionCulling) m_stats.occluderTriangles = s.occlusion.trianglesDrawn();
         std::sort(s.drawList.begin(), s.drawList.end(), [](const DrawItem& a, const DrawItem& b) {
             if (a.depth != b.depth) return a.depth < b.depth;
             return a.mesh < b.mesh;

@@ -104,7 +104,9 @@ struct Rect {
 struct FrameStats {
     int drawCalls = 0;
     int triangles = 0;
-    int instancesCulled = 0;
+    int instancesCulled = 0;    // out of view, beyond the detail distance or hidden
+    int occluded = 0;           // of those, hidden behind the occlusion buffer's surfaces
+    int occluderTriangles = 0;  // drawn into the occlusion buffer
     int pointLightsUsed = 0;
     int shadowCasters = 0;
     int targetWidth = 0;   // size the 3D scene rendered at
@@ -183,6 +185,10 @@ public:
     // never (same pixels; under a software rasteriser it pays, see
     // bench/README.md). Off shades surfaces as they come.
     void setDepthPrepass(bool on) { m_depthPrepass = on; }
+    // Draws hidden wholly behind the big static surfaces (walls, floors,
+    // doors at rest) are left out; on by default (see occlusion.h).
+    void setOcclusionCulling(bool on) { m_occlusionCulling = on; }
+    bool occlusionCulling() const { return m_occlusionCulling; }
     bool depthPrepass() const { return m_depthPrepass; }
     // Off by default. On, each pass of a frame is finished and timed into
     // stats() (for the bench: where a frame's milliseconds go).
@@ -234,6 +240,7 @@ private:
     bool m_batching = true;
     bool m_restBatching = true;
     bool m_depthPrepass = true;
+    bool m_occlusionCulling = true;
     bool m_passTiming = false;
     TextureId m_white;
     FrameStats m_stats;

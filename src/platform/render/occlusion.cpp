@@ -1,0 +1,141 @@
+#include "platform/render/occlusion.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ah::render {
+
+namespace {
+
+// The pixel a coordinate falls in, kept within a pixel or two of the buffer
+// so that a point far off screen cannot overflow.
+int pixelOf(float v, int size) { return int(std::floor(std::clamp(v, -2.0f, float(size) + 1.0f))); }
+
+constexpr int kStride = OcclusionBuffer::kWidth + 2;
+constexpr int kRows = OcclusionBuffer::kHeight + 2;
+
+// Buffer coordinates of a clip-space point: the screen spans [1, size + 1],
+// with a guard pixel beyond each edge.
+float bufferX(float x, float w) { return (x / w * 0.5f + 0.5f) * float(OcclusionBuffer::kWidth) + 1.0f; }
+float bufferY(float y, float w) { return (y / w * 0.5f + 0.5f) * float(OcclusionBuffer::kHeight) + 1.0f; }
+
+}  // namespace
+
+void OcclusionBuffer::begin(const Mat4& viewProj) {
+    m_viewProj = viewProj;
+    std::fill(m_depth.begin(), m_depth.end(), 1.0f);
+    m_triangles = 0;
+}
+
+OcclusionBuffer::ClipVertex OcclusionBuffer::toClip(Vec3 p) const {
+    const float* m = m_viewProj.m;
+    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14], m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15]};
+}
+
+void OcclusionBuffer::addTriangles(const std::vector<Vec3>& corners, Faces faces) {
+    for (size_t i = 0; i + 2 < corners.size(); i += 3) {
+        ClipVertex in[3] = {toClip(corners[i]), toClip(corners[i + 1]), toClip(corners[i + 2])};
+        // Cut at the near plane (z >= -w): a wall that runs past the camera
+        // still hides what lies behind its far part.
+        ClipVertex out[4];
+        int n = 0;
+        for (int k = 0; k < 3; ++k) {
+            const ClipVertex& a = in[k];
+            const ClipVertex& b = in[(k + 1) % 3];
+            float da = a.z + a.w, db = b.z + b.w;
+            if (da >= 0) out[n++] = a;
+            if ((da >= 0) != (db >= 0)) {
+                float t = da / (da - db);
+                out[n++] = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                            a.w + (b.w - a.w) * t};
+            }
+        }
+        if (n < 3) continue;
+        rasterise(out[0], out[1], out[2], faces);
+        if (n == 4) rasterise(out[0], out[2], out[3], faces);
+    }
+}
+
+void OcclusionBuffer::rasterise(const ClipVertex& ca, const ClipVertex& cb, const ClipVertex& cc, Faces faces) {
+    if (ca.w <= 0 || cb.w <= 0 || cc.w <= 0) return;  // only on the near plane's edge
+    struct P {
+        float x, y, z;
+    };
+    auto screen = [](const ClipVertex& v) { return P{bufferX(v.x, v.w), bufferY(v.y, v.w), v.z / v.w}; };
+    P a = screen(ca), b = screen(cb), c = screen(cc);
+    // Rows run upwards, as in GL's window: a positive area is counter-clockwise.
+    float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (std::fabs(area) < 1e-6f) return;
+    // A face the rasteriser culls hides nothing.
+    if ((faces == Faces::Clockwise && area > 0) || (faces == Faces::CounterClockwise && area < 0)) return;
+    if (area < 0) {
+        std::swap(b, c);
+        area = -area;
+    }
+    float minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
+    float minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
+    int x0 = std::max(0, pixelOf(minX, kStride)), x1 = std::min(kStride - 1, pixelOf(maxX, kStride));
+    int y0 = std::max(0, pixelOf(minY, kRows)), y1 = std::min(kRows - 1, pixelOf(maxY, kRows));
+    if (x0 > x1 || y0 > y1) return;
+    ++m_triangles;
+    // The depth plane at pixel centres; the ring hidden() tests around a
+    // box's rectangle covers what a surface does between them.
+    float dzdx = ((b.z - a.z) * (c.y - a.y) - (b.y - a.y) * (c.z - a.z)) / area;
+    float dzdy = ((b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x)) / area;
+    // Edge functions, each >= 0 inside, stepped per pixel.
+    auto edge = [](const P& p, const P& q, float x, float y) { return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x); };
+    float sx = float(x0) + 0.5f, sy = float(y0) + 0.5f;
+    float e0 = edge(b, c, sx, sy), e1 = edge(c, a, sx, sy), e2 = edge(a, b, sx, sy);
+    float e0x = -(c.y - b.y), e1x = -(a.y - c.y), e2x = -(b.y - a.y);
+    float e0y = c.x - b.x, e1y = a.x - c.x, e2y = b.x - a.x;
+    float z = a.z + dzdx * (sx - a.x) + dzdy * (sy - a.y);
+    for (int y = y0; y <= y1; ++y) {
+        float f0 = e0, f1 = e1, f2 = e2, fz = z;
+        float* row = &m_depth[size_t(y) * kStride];
+        for (int x = x0; x <= x1; ++x) {
+            if (f0 >= 0 && f1 >= 0 && f2 >= 0) {
+                if (fz < row[x]) row[x] = fz;
+            }
+            f0 += e0x;
+            f1 += e1x;
+            f2 += e2x;
+            fz += dzdx;
+        }
+        e0 += e0y;
+        e1 += e1y;
+        e2 += e2y;
+        z += dzdy;
+    }
+}
+
+bool OcclusionBuffer::hidden(Vec3 min, Vec3 max) const {
+    float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f, nearest = 1e30f;
+    for (int i = 0; i < 8; ++i) {
+        Vec3 p{(i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z};
+        ClipVertex v = toClip(p);
+        if (v.w <= 0 || v.z < -v.w) return false;  // reaches the near plane
+        float x = bufferX(v.x, v.w), y = bufferY(v.y, v.w);
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+        nearest = std::min(nearest, v.z / v.w);
+    }
+    // The pixels the rectangle touches and a ring around them: a pixel
+    // whose centre a surface covers may still show what lies behind in its
+    // uncovered part (past the surface's edge, or where a steep surface
+    // recedes behind the box), and the ring then holds that farther depth.
+    // At the screen's edges the ring is the guard pixels beyond it.
+    int x0 = std::max(0, pixelOf(minX, kStride) - 1), x1 = std::min(kStride - 1, pixelOf(maxX, kStride) + 1);
+    int y0 = std::max(0, pixelOf(minY, kRows) - 1), y1 = std::min(kRows - 1, pixelOf(maxY, kRows) + 1);
+    if (x0 > x1 || y0 > y1) return false;  // off screen: the frustum's to decide
+    for (int y = y0; y <= y1; ++y) {
+        const float* row = &m_depth[size_t(y) * kStride];
+        for (int x = x0; x <= x1; ++x)
+            if (row[x] >= nearest) return false;
+    }
+    return true;
+}
+
+}  // namespace ah::render
