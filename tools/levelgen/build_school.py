@@ -67,6 +67,7 @@ from school import (  # noqa: E402
     pursuers,
     services,
     settings_screen,
+    signs,
     sounds,
     spray,
     texts,
@@ -79,6 +80,7 @@ from school import (  # noqa: E402
 MODULES = [
     geometry,
     landmarks,
+    signs,
     anchors,
     hud,
     items,

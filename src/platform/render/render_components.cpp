@@ -144,6 +144,7 @@ void MeshRenderer::describe(FieldVisitor& v) {
     v.field("color", color);
     v.field("texture", texture);
     v.field("tiling", tiling);
+    v.field("offset", offset);
     v.field("emissionColor", emissionColor);
     v.field("emission", emission);
     v.field("shininess", shininess);

@@ -188,6 +188,7 @@ public:
     // ("textures/sign.png"); empty = plain white.
     std::string texture;
     Vec2 tiling{1, 1};           // texture repeats per UV unit
+    Vec2 offset{0, 0};           // added after tiling: picks a cell of a sheet of pictures
     Color emissionColor{0, 0, 0, 1};  // "_EmissionColor", linear
     bool emission = false;       // the "_EMISSION" keyword
     float shininess = 24.0f;     // highlight exponent, [1, 256]

@@ -203,6 +203,7 @@ void RenderSystem::syncRenderer(MeshRenderer& r) {
         m->setColor(render::kEmissionColorProperty, r.emissionColor);
         m->setKeyword(render::kEmissionKeyword, r.emission);
         m->tiling = r.tiling;
+        m->offset = r.offset;
         m->shininess = r.shininess;
         m->specular = r.specular;
         m->doubleSided = r.doubleSided;

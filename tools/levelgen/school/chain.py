@@ -215,13 +215,15 @@ def _bulb_locker(level):
 def _workbench(level):
     room = "School/Floor1/StoreRoom"
     top = G + 0.96
+    # The vice and the parts laid beside it are drawn by models (the vice's of the
+    # furniture, the parts' the items' own).
     vise = obj("Vise", [88.0, top + 0.12, -48.85], tag="Verstak", components=[
-        collider([0.5, 0.24, 0.3]), renderer([0.5, 0.24, 0.3], "white", [0.25, 0.35, 0.5, 1], specular=0.4)],
+        collider([0.5, 0.24, 0.3]), {"type": "ModelRenderer", "model": "assets/models/furniture/vice.gltf"}],
         children=[
             obj("Blade", [-1.2, -0.11, -0.4], active=False, components=[
-                renderer([0.25, 0.05, 0.35], "white", [0.4, 0.4, 0.45, 1], specular=0.5)]),
+                {"type": "ModelRenderer", "model": "assets/models/items/shovel_blade.gltf"}]),
             obj("Handle", [-0.6, -0.09, -0.5], rotation=[0, 90, 0], active=False, components=[
-                renderer([0.06, 0.06, 1.0], "wood", [0.5, 0.35, 0.2, 1])]),
+                {"type": "ModelRenderer", "model": "assets/models/items/shovel_shaft.gltf"}]),
             _sound("HintSound", "sounds/keypad_wrong.wav", 0.6),
         ])
     path = _place(level, room, vise)

@@ -449,17 +449,25 @@ def _room_contents(name, floor, rect, texture):
     elif name == "PrincipalOffice":
         kids += _principal(rect, y)
     elif name == "StoreRoom":
-        kids.append(box("Workbench", [86.0, y, -50.0], [90.0, y + 0.9, -48.6], "wood", [0.55, 0.4, 0.25, 1]))
-        kids.append(box("WorkbenchTop", [85.9, y + 0.9, -50.1], [90.1, y + 0.96, -48.5], "wood", texture_scale=1))
+        kids.append(_drawn_by(box("Workbench", [86.0, y, -50.0], [90.0, y + 0.9, -48.6], "wood"), "workbench",
+                              drop=0.45))
+        kids.append(box("WorkbenchTop", [85.9, y + 0.9, -50.1], [90.1, y + 0.96, -48.5], drawn=False))
         kids.append(_drawn_by(box("ShelfWest", [83.0, y, -72.0], [84.0, y + 2.5, -60.0], "wood"), "shelving_store", yaw=90))
-        kids.append(box("Crates", [104.0, y, -73.0], [108.0, y + 1.5, -69.0], "wood", [0.6, 0.48, 0.3, 1]))
+        kids.append(_drawn_by(box("Crates", [104.0, y, -73.0], [108.0, y + 1.5, -69.0], "wood"), "crates", drop=0.75))
     elif name == "Toilet":
         for i in range(3):
             xa = 92.0 + i * 4.0
-            kids.append(box(f"Stall{i}", [xa, y, -24.0], [xa + 0.1, y + 2.2, -20.4], "white", [0.6, 0.7, 0.75, 1]))
-        # The basins stand along the wall either side of the door (x 96.4..98.6), clear of its way in.
+            kids.append(_drawn_by(box(f"Stall{i}", [xa, y, -24.0], [xa + 0.1, y + 2.2, -20.4], "white"), "stall_partition",
+                                  drop=1.1))
+        # A toilet against the north wall in each stall (the narrow one by the west wall too); drawn
+        # only: solids there would carve the stalls out of the teacher's navigation mesh.
+        for i, xt in enumerate((91.05, 94.05, 98.05)):
+            kids.append(_drawn_by(box(f"Toilet{i}", [xt - 0.22, y, -21.0], [xt + 0.22, y + 0.88, -20.4], "white",
+                                      solid=False), "toilet", drop=0.44))
+        # The basins stand along the wall either side of the door (x 96.4..98.6), clear of its way in;
+        # each is set in a counter that reaches back to the wall, with a mirror over it.
         for i, xb in enumerate((93.0, 100.0, 102.5)):
-            kids.append(box(f"Basin{i}", [xb, y + 0.8, -35.0], [xb + 1.0, y + 1.0, -34.4], "white"))
+            kids.append(_drawn_by(box(f"Basin{i}", [xb, y + 0.8, -35.0], [xb + 1.0, y + 1.0, -34.4], "white"), "vanity"))
     elif name == "BoilerRoom":
         kids.append(box("Boiler", [100.0, y, -84.0], [106.0, y + 3.0, -78.0], "white", [0.35, 0.33, 0.3, 1]))
         kids.append(box("Pipe", [93.0, y + 3.6, -80.0], [108.0, y + 4.0, -79.6], "white", [0.4, 0.35, 0.3, 1],
@@ -588,9 +596,10 @@ def _table(name, x, y, seats, face):
 def _gym(rect, y):
     x0, z0, x1, z1 = rect
     out = [
-        box("HoopWest", [x0 + 0.2, y + 3.0, -61.0], [x0 + 0.4, y + 4.2, -59.0], "white"),
-        box("HoopEast", [x1 - 1.4, y + 3.0, -61.0], [x1 - 1.2, y + 4.2, -59.0], "white"),
-        box("Bench", [30.0, y, -78.8], [50.0, y + 0.45, -78.0], "wood"),
+        # The backboards face the court: the west one close to its wall, the east one on an arm.
+        _drawn_by(box("HoopWest", [x0 + 0.2, y + 3.0, -61.0], [x0 + 0.4, y + 4.2, -59.0], "white"), "hoop_wall"),
+        _drawn_by(box("HoopEast", [x1 - 1.4, y + 3.0, -61.0], [x1 - 1.2, y + 4.2, -59.0], "white"), "hoop_arm", yaw=180),
+        _drawn_by(box("Bench", [30.0, y, -78.8], [50.0, y + 0.45, -78.0], "wood"), "gym_bench", drop=0.225),
     ]
     out.append(group("Court", _court(y)))
     # The basketball cage: a wire box against the south wall; puzzles open it.
@@ -677,7 +686,6 @@ def _library(rect, y):
     return out
 
 
-SAFE_STEEL = [0.25, 0.27, 0.28, 1]
 
 
 def _safe(y):
@@ -685,20 +693,20 @@ def _safe(y):
     0.1 thick; the door 1.2 x 1.8 on the west face, hinged at z -22.6."""
     x0, x1, za, zb = 136.6, 139.4, -24.5, -22.5
     t = 0.1
+    # The walls are solids only: the model (assets/models/furniture/safe_body.gltf) draws them.
     return [
-        box("Back", [x1 - t, y, za], [x1, y + 1.4, zb], "white", SAFE_STEEL, specular=0.4),
-        box("Bottom", [x0, y, za], [x1, y + 0.12, zb], "white", SAFE_STEEL, specular=0.4),
-        box("Top", [x0, y + 1.4 - t, za], [x1, y + 1.4, zb], "white", SAFE_STEEL, specular=0.4),
-        box("South", [x0, y, za], [x1, y + 1.4, za + t], "white", SAFE_STEEL, specular=0.4),
-        box("North", [x0, y, zb - t], [x1, y + 1.4, zb], "white", SAFE_STEEL, specular=0.4),
-        box("Shelf", [x0 + t, y + 0.62, za + t], [x1 - t, y + 0.66, zb - t], "white", [0.18, 0.18, 0.2, 1]),
+        box("Back", [x1 - t, y, za], [x1, y + 1.4, zb], drawn=False),
+        box("Bottom", [x0, y, za], [x1, y + 0.12, zb], drawn=False),
+        box("Top", [x0, y + 1.4 - t, za], [x1, y + 1.4, zb], drawn=False),
+        box("South", [x0, y, za], [x1, y + 1.4, za + t], drawn=False),
+        box("North", [x0, y, zb - t], [x1, y + 1.4, zb], drawn=False),
+        box("Shelf", [x0 + t, y + 0.62, za + t], [x1 - t, y + 0.66, zb - t], drawn=False),
+        obj("Body", [(x0 + x1) / 2, y, (za + zb) / 2], static=True, components=[
+            {"type": "ModelRenderer", "model": "assets/models/furniture/safe_body.gltf"}]),
+        # The door's dial and wheel are on its model, on the face away from the safe.
         obj("SafeDoor", [136.55, y + 0.7, -22.6], children=[
             obj("Leaf", [0, 0, -0.9], components=[
-                collider([0.08, 1.2, 1.8]), renderer([0.08, 1.2, 1.8], "white", [0.3, 0.32, 0.33, 1], specular=0.5)],
-                children=[
-                    trim("Dial", [-0.07, 0.05, -0.15], [-0.04, 0.3, 0.15], [0.7, 0.7, 0.72, 1], specular=0.8, static=False),
-                    trim("Handle", [-0.1, -0.25, 0.35], [-0.04, 0.25, 0.42], [0.7, 0.7, 0.72, 1], specular=0.8, static=False),
-                ]),
+                collider([0.08, 1.2, 1.8]), {"type": "ModelRenderer", "model": "assets/models/furniture/safe_door.gltf"}]),
         ]),
     ]
 
@@ -706,7 +714,7 @@ def _safe(y):
 def _principal(rect, y):
     x0, z0, x1, z1 = rect
     out = [
-        box("Desk", [124.0, y, -28.0], [128.0, y + 0.8, -26.0], "wood", [0.45, 0.3, 0.18, 1]),
+        _drawn_by(box("Desk", [124.0, y, -28.0], [128.0, y + 0.8, -26.0], "wood"), "principal_desk", drop=0.4),
         # The safe: a hollow steel box open to the west, its door hung on a
         # hinge at the north edge so an animator can swing it (Leaf).
         group("Safe", _safe(y)),
@@ -714,9 +722,8 @@ def _principal(rect, y):
     # A rug under the desk, the principal's chair, a filing cabinet and a bookcase.
     out.append(trim("Rug", [121.0, y, -31.0], [131.0, y + 0.02, -23.5], [0.45, 0.12, 0.12, 1]))
     out.append(trim("RugBorder", [120.8, y, -31.2], [131.2, y + 0.015, -23.3], [0.7, 0.58, 0.3, 1]))
-    out.append(box("Chair", [125.6, y, -25.6], [126.4, y + 0.5, -24.8], "white", [0.2, 0.12, 0.1, 1], specular=0.3))
-    out.append(trim("ChairBack", [125.6, y + 0.5, -24.8], [126.4, y + 1.3, -24.7], [0.2, 0.12, 0.1, 1], specular=0.3))
-    out.append(box("Cabinet", [137.8, y, -34.0], [139.4, y + 1.4, -32.6], "white", METAL, specular=0.5, shininess=48))
+    out.append(_drawn_by(box("Chair", [125.6, y, -25.6], [126.4, y + 0.5, -24.8], "white"), "office_chair", drop=0.25))
+    out.append(_drawn_by(box("Cabinet", [137.8, y, -34.0], [139.4, y + 1.4, -32.6], "white"), "filing_cabinet", drop=0.7))
     out.append(box("Bookcase", [137.8, y, -31.0], [139.4, y + 2.6, -27.0], "wood", [0.4, 0.28, 0.18, 1]))
     out.append(trim("BookcaseBooks", [137.78, y + 0.05, -30.94], [137.8, y + 2.55, -27.06], [1, 1, 1, 1],
                     "textures/books.png", texture_scale=4.0))
@@ -903,26 +910,17 @@ def ladder_shaft():
     return group("LadderShaft", [group("Rails", rails), group("Ladder", ladder)])
 
 
-GREEN_SIGN = [0.1, 0.75, 0.3, 1]
-
 # Exit signs: (floor, centre, yaw); a sign faces +Z turned by yaw. Over the
-# main door, at both ends of corridor 1 and at the stairs on both floors.
+# main door, at both ends of corridor 1 and at the stairs on both floors
+# (signs.py draws them: the way-out pictogram of the door signs' sheet).
 EXIT_SIGNS = [
-    (1, [80.0, 3.35, Z1 - EXT - 0.06], 180),
+    (1, [80.0, 3.55, Z1 - EXT - 0.06], 180),
     (1, [X0 + EXT + 0.06, 3.2, -38.5], 90),
     (1, [X1 - EXT - 0.06, 3.2, -38.5], 270),
     (1, [C2_X[1] - INT / 2 - 0.05, 3.3, -82.0], 270),
     (2, [X0 + EXT + 0.06, 3.0, -38.5], 90),
     (2, [C2_X[1] - INT / 2 - 0.05, 3.3, -110.0], 270),
 ]
-
-
-def _exit_sign(name, floor, centre, yaw):
-    x, dy, z = centre
-    w, h, d = 0.7, 0.25, 0.08
-    size = [w, h, d] if yaw in (0, 180) else [d, h, w]
-    return obj(name, [x, floor_y(floor) + dy, z], static=True, components=[
-        renderer(size, "white", GREEN_SIGN, emission=[0.15, 0.9, 0.35, 1], shadows=False)])
 
 
 def lights():
@@ -947,7 +945,7 @@ def lights():
             renderer([0.12, 0.18, 0.6], "white", [0.9, 0.92, 1.0, 1], emission=[0.7, 0.8, 1.0, 1], shadows=False)]),
         obj("Light", [70.8, G + 3.4, -33.0], components=[light("point", [0.7, 0.8, 1.0, 1], 0.7, 11.0)]),
     ])
-    signs = group("ExitSigns", [_exit_sign(f"Exit{i}", f, c, yaw) for i, (f, c, yaw) in enumerate(EXIT_SIGNS)])
+    signs = group("ExitSigns")  # filled by signs.py
     return group("Lights", [moon] + lamps + [emergency, signs])
 
 

@@ -13,13 +13,15 @@ handler finds that animator from the leaf it looks at (the leaf's parent).
   door_double   two leaves ("HingeLeft/Leaf", "HingeRight/Leaf"), layer 0, tag "Door"; each open
                 leaf carves the mesh where it rests (LeafObstacle and the hinge's "Carve")
   door_main     the main door: as door_double with a deeper frame
-  gate          the yard gate: two low metal leaves, layer 0 (locked), tag "Door"
+  gate          the yard gate: two low barred leaves, layer 0 (locked), tag "Door", a chain
+                and padlock on the left leaf's meeting edge
 A kind that differs from a prefab only in layers or tags is no file of its
 own but that prefab with instance overrides (KINDS); place() takes either:
   door_locked   door with the leaf on layer 0 and its hinge's navigation obstacle on
                 (LeafObstacle off): a puzzle moves it to layer 8 (and frees the obstacle)
                 when it opens
-  door_metal    door tagged "DoorMetal": the handler works it once, with the metal sound
+  door_metal    door tagged "DoorMetal" and drawn as a steel leaf: the handler works it once,
+                with the metal sound
   door_wood     door tagged "DoorWood": the wooden door's sound
 Lockers: "Hinge/Leaf" likewise, the hinge's Animator (locker_hinge.json)
 authored disabled; the puzzle that opens a locker enables it.
@@ -41,9 +43,10 @@ METAL = [0.45, 0.48, 0.5, 1]
 BRASS = [0.75, 0.62, 0.3, 1]
 
 
-def _leaf(width, height, layer, tag, colour, texture="wood", knob_x=None):
-    """The swinging leaf; knob_x (from the leaf's middle) puts a handle on both faces."""
-    kids = []
+def _leaf(width, height, layer, tag, colour, texture="wood", knob_x=None, model=None, extra=None):
+    """The swinging leaf; knob_x (from the leaf's middle) puts a handle on both faces.
+    A wooden leaf is drawn by the door models; model names another."""
+    kids = list(extra or [])
     if knob_x is not None:
         # The lever points to the hinge: a right-hung leaf's handle is turned round.
         kids.append(drawn_by(obj("Handle", [knob_x, -height / 2 + 1.05, 0], rotation=[0, 180, 0] if knob_x < 0 else None,
@@ -52,7 +55,9 @@ def _leaf(width, height, layer, tag, colour, texture="wood", knob_x=None):
     leaf = obj("Leaf", [width / 2, height / 2, 0], layer=layer, tag=tag, children=kids or None,
                components=[collider([width, height, LEAF_THICKNESS]),
                            renderer([width, height, LEAF_THICKNESS], texture, colour, [1, 2])])
-    if texture == "wood":
+    if model:
+        drawn_by(leaf, model)
+    elif texture == "wood":
         drawn_by(leaf, "door_leaf" if width > 1.8 else "door_leaf_half")
     return leaf
 
@@ -119,7 +124,9 @@ def _door(layer, tag):
     return group("Door", [hinge] + _frame(DOOR_WIDTH, DOOR_HEIGHT, 0.34))
 
 
-def _double(layer, tag, width=DOUBLE_WIDTH, height=DOOR_HEIGHT, colour=WOOD_DOOR, texture="wood", frame_depth=0.34):
+def _double(layer, tag, width=DOUBLE_WIDTH, height=DOOR_HEIGHT, colour=WOOD_DOOR, texture="wood", frame_depth=0.34,
+            model=None, lock=None):
+    """lock: a drawn model hung on the left leaf's meeting edge (the gate's chain)."""
     w = width / 2 - 0.05
     metal = texture != "wood"
     knob = None if metal else w / 2 - 0.12
@@ -131,8 +138,11 @@ def _double(layer, tag, width=DOUBLE_WIDTH, height=DOOR_HEIGHT, colour=WOOD_DOOR
     left_carve, left_leaf_obstacle = carve("HingeLeft", False)
     left = obj("HingeLeft", [-width / 2 + 0.05, 0, 0],
                components=[hinge_animator(HINGE_LEFT), hinge_obstacle(w, height), left_leaf_obstacle],
-               children=[_leaf(w, height - 0.05, layer, tag, colour, texture, knob)] + left_carve)
-    right_leaf = _leaf(w, height - 0.05, layer, tag, colour, texture, None if knob is None else -knob)
+               children=[_leaf(w, height - 0.05, layer, tag, colour, texture, knob, model, extra=lock and [
+                   obj("Lock", [w / 2, 0.15, 0], components=[
+                       {"type": "ModelRenderer", "model": f"{FURNITURE}/{lock}.gltf", "castShadows": False}])])]
+               + left_carve)
+    right_leaf = _leaf(w, height - 0.05, layer, tag, colour, texture, None if knob is None else -knob, model)
     right_leaf["position"][0] = -w / 2  # hangs to the left of its hinge
     right_carve, right_leaf_obstacle = carve("HingeRight", True)
     right = obj("HingeRight", [width / 2 - 0.05, 0, 0], children=[right_leaf] + right_carve,
@@ -203,7 +213,8 @@ def _picture():
 
 def _gate():
     # Locked: the player came in over it, and nobody leaves the yard by it.
-    return _double(0, "Door", width=4.0, height=1.8, colour=METAL, texture="white", frame_depth=None)
+    return _double(0, "Door", width=4.0, height=1.8, colour=METAL, texture="white", frame_depth=None,
+                   model="gate_leaf", lock="gate_lock")
 
 
 # name -> builder; every one is written as levels/prefabs/<name>.json
@@ -231,7 +242,8 @@ PREFABS = {
 KINDS = {
     "door_locked": ("door", {"Hinge/Leaf.layer": 0, "Hinge#NavMeshObstacle.enabled": True,
                              "Hinge#LeafObstacle.enabled": False}),
-    "door_metal": ("door", {"Hinge/Leaf.tag": "DoorMetal"}),
+    "door_metal": ("door", {"Hinge/Leaf.tag": "DoorMetal",
+                            "Hinge/Leaf#ModelRenderer.model": f"{FURNITURE}/door_metal.gltf"}),
     "door_wood": ("door", {"Hinge/Leaf.tag": "DoorWood"}),
 }
 
