@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "physics_fixture.h"
@@ -152,6 +153,67 @@ TEST(Raycast, DisabledAndDestroyedCollidersAreGone) {
     EXPECT_EQ(c.index, b.index);
     w.setColliderEnabled(b, false);
     EXPECT_EQ(w.raycast({0, 0, 0}, {0, 0, 1}, 100)->userId, 3u);
+}
+
+// A ray asked again with nothing changed is answered from the last cast;
+// every change to what rays see must make the next one cast afresh. The same
+// ray before and after each change, through one world.
+TEST(Raycast, RepeatedRaySeesEveryChange) {
+    PhysicsWorld w;
+    ColliderId near = test::addStaticBox(w, {0, 0, 5}, {1, 1, 1}, 1);
+    test::addStaticBox(w, {0, 0, 30}, {1, 1, 1}, 9);
+    BodyDesc bd;
+    bd.kinematic = true;
+    bd.pose.position = {0, 0, 50};
+    BodyId body = w.createBody(bd);
+    ColliderDesc bc;
+    bc.body = body;
+    bc.userId = 2;
+    bc.shape = ShapeDesc::sphere(0.5f);
+    w.createCollider(bc);
+    CharacterControllerDesc cd;
+    cd.position = {0, -1, 60};
+    cd.userId = 3;
+    ControllerId cc = w.createController(cd);
+
+    struct Row {
+        const char* change;
+        std::function<void()> apply;
+        uint64_t user;  // what the ray from the origin along +Z hits first after it
+        float distance;
+    } rows[] = {
+        {"nothing", [] {}, 1, 4.5f},
+        {"collider moved", [&] { w.setColliderPose(near, {{0, 0, 3}, {}}); }, 1, 2.5f},
+        {"collider scaled", [&] { w.setColliderScale(near, {1, 1, 2}); }, 1, 2},
+        {"collider reshaped", [&] { w.setColliderShape(near, ShapeDesc::box({1, 1, 0.5f})); }, 1, 2.5f},
+        {"collider re-layered", [&] { w.setColliderLayer(near, kLayerIgnoreRaycast); }, 9, 29.5f},
+        {"layer back", [&] { w.setColliderLayer(near, 0); }, 1, 2.5f},
+        {"collider a trigger", [&] { w.setColliderTrigger(near, true); }, 9, 29.5f},
+        {"trigger no more", [&] { w.setColliderTrigger(near, false); }, 1, 2.5f},
+        {"collider switched off", [&] { w.setColliderEnabled(near, false); }, 9, 29.5f},
+        {"body placed", [&] { w.setBodyPose(body, {{0, 0, 10}, {}}); }, 2, 9.5f},
+        {"body dynamic, stepped", [&] {
+             w.setBodyKinematic(body, false);
+             for (int i = 0; i < 30; ++i) w.step();
+         }, 9, 29.5f},
+        {"controller placed", [&] { w.setControllerPosition(cc, {0, -1, 20}); }, 3, 19.5f},
+        {"controller moved", [&] { w.move(cc, {0, 0, -8}); }, 3, 11.5f},
+        {"controller raised", [&] { w.setControllerCenter(cc, {0, 5, 0}); }, 9, 29.5f},
+        {"controller gone", [&] { w.destroyController(cc); }, 9, 29.5f},
+        {"collider destroyed", [&] { w.destroyCollider(near); }, 9, 29.5f},
+        {"collider made", [&] { test::addStaticBox(w, {0, 0, 7}, {1, 1, 1}, 4); }, 4, 6.5f},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.change);
+        w.raycast({0, 0, 0}, {0, 0, 1}, 100);  // answered before the change
+        r.apply();
+        for (int twice = 0; twice < 2; ++twice) {
+            auto hit = w.raycast({0, 0, 0}, {0, 0, 1}, 100);
+            ASSERT_TRUE(hit);
+            EXPECT_EQ(hit->userId, r.user);
+            EXPECT_NEAR(hit->distance, r.distance, 1e-2f);
+        }
+    }
 }
 
 TEST(Raycast, BadMeshContentIsDroppedNotFatal) {

@@ -196,6 +196,7 @@ struct MoveContext {
 }  // namespace
 
 ControllerId PhysicsWorld::createController(const CharacterControllerDesc& desc) {
+    m->touched();
     if (!acceptFinite(isFinite(desc.position) && isFinite(desc.center), "createController")) return {};
     uint32_t ci = allocSlot(m->controllers, m->freeControllers);
     uint32_t slot = m->allocCollider();
@@ -221,6 +222,7 @@ ControllerId PhysicsWorld::createController(const CharacterControllerDesc& desc)
 }
 
 void PhysicsWorld::destroyController(ControllerId id) {
+    m->touched();
     ControllerSlot* k = m->controller(id, "destroyController");
     if (!k) return;
     m->destroyColliderSlot(k->collider);
@@ -234,6 +236,7 @@ bool PhysicsWorld::isValid(ControllerId id) const {
 }
 
 uint8_t PhysicsWorld::move(ControllerId id, Vec3 displacement) {
+    m->touched();
     ControllerSlot* k = m->controller(id, "move");
     if (!k || !acceptFinite(isFinite(displacement), "move")) return 0;
     ColliderSlot& c = m->colliders[k->collider];
@@ -356,6 +359,7 @@ Vec3 PhysicsWorld::controllerPosition(ControllerId id) const {
 }
 
 void PhysicsWorld::setControllerPosition(ControllerId id, Vec3 position) {
+    m->touched();
     ControllerSlot* k = m->controller(id, "setControllerPosition");
     if (!k || !acceptFinite(isFinite(position), "setControllerPosition")) return;
     k->position = position;
@@ -392,6 +396,7 @@ float PhysicsWorld::controllerHeight(ControllerId id) const {
 }
 
 void PhysicsWorld::setControllerHeight(ControllerId id, float height) {
+    m->touched();
     ControllerSlot* k = m->controller(id, "setControllerHeight");
     if (!k || !(height > 0) || height == k->height) return;
     k->height = height;
@@ -404,6 +409,7 @@ Vec3 PhysicsWorld::controllerCenter(ControllerId id) const {
 }
 
 void PhysicsWorld::setControllerCenter(ControllerId id, Vec3 center) {
+    m->touched();
     ControllerSlot* k = m->controller(id, "setControllerCenter");
     if (!k || center == k->center || !acceptFinite(isFinite(center), "setControllerCenter")) return;
     k->center = center;
@@ -416,6 +422,7 @@ float PhysicsWorld::controllerRadius(ControllerId id) const {
 }
 
 void PhysicsWorld::setControllerRadius(ControllerId id, float radius) {
+    m->touched();
     ControllerSlot* k = m->controller(id, "setControllerRadius");
     if (!k || !(radius > 0) || radius == k->radius) return;
     k->radius = radius;
@@ -428,6 +435,7 @@ ColliderId PhysicsWorld::controllerCollider(ControllerId id) const {
 }
 
 void PhysicsWorld::setControllerIgnores(ControllerId id, ColliderId collider, bool ignore) {
+    m->touched();
     ControllerSlot* k = m->controller(id, "setControllerIgnores");
     if (!k) return;
     std::erase(k->ignored, collider);

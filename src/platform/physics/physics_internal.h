@@ -4,8 +4,10 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -221,6 +223,25 @@ struct PhysicsWorld::Impl {
     void shapesChanged() { pairMemos.clear(); }
     std::vector<TriggerEvent> events;
     std::vector<BodyPoseUpdate> poseUpdates;
+
+    // What a ray sees is a function of its ends, its mask and the placed
+    // colliders alone. Every call that can change what a ray sees (a
+    // collider made, moved, switched, reshaped or re-layered, a body placed,
+    // a controller moved, a step) bumps `epoch`; until then the same question
+    // gets the answer it got, so the look components that each cast the
+    // camera's ray in a frame pay for one cast.
+    struct RayMemo {
+        Vec3 origin, direction;
+        float maxDistance = 0;
+        uint32_t mask = 0;
+        uint64_t epoch = 0;  // 0: empty
+        std::optional<RaycastHit> hit;
+    };
+    static constexpr size_t kRayMemos = 16;
+    std::array<RayMemo, kRayMemos> rayMemos{};
+    size_t nextRayMemo = 0;
+    uint64_t epoch = 1;
+    void touched() { ++epoch; }
 
     explicit Impl(const PhysicsConfig& c);
     ~Impl();

@@ -3,6 +3,7 @@
 // layer mask, and no collider that contains the origin.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/physics/physics_internal.h"
 
@@ -196,13 +197,24 @@ bool rayEnds(Vec3 origin, Vec3 direction, float maxDistance, btVector3& from, bt
 
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                                 uint32_t layerMask) const {
+    // The same question since nothing changed: by bits, so that it is the very same question.
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const Impl::RayMemo& r : m->rayMemos)
+        if (r.epoch == m->epoch && r.mask == layerMask && same(r.maxDistance, maxDistance) &&
+            same(r.origin, origin) && same(r.direction, direction))
+            return r.hit;
+    std::optional<RaycastHit> hit;
     btVector3 from, to;
-    if (!rayEnds(origin, direction, maxDistance, from, to)) return std::nullopt;
-    ClosestRay cb(RayRules{*m, from, layerMask}, to);
-    FastClosestRay walk(*m, cb, from, to);
-    m->broadphase.rayTest(from, to, walk);
-    if (!cb.hasHit()) return std::nullopt;
-    return cb.best;
+    if (rayEnds(origin, direction, maxDistance, from, to)) {
+        ClosestRay cb(RayRules{*m, from, layerMask}, to);
+        FastClosestRay walk(*m, cb, from, to);
+        m->broadphase.rayTest(from, to, walk);
+        if (cb.hasHit()) hit = cb.best;
+    }
+    Impl::RayMemo& r = m->rayMemos[m->nextRayMemo];
+    m->nextRayMemo = (m->nextRayMemo + 1) % Impl::kRayMemos;
+    r = {origin, direction, maxDistance, layerMask, m->epoch, hit};
+    return hit;
 }
 
 size_t PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,

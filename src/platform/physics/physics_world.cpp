@@ -657,6 +657,7 @@ PhysicsWorld::PhysicsWorld(const PhysicsConfig& config) : m(std::make_unique<Imp
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::step() {
+    m->touched();
     // maxSubSteps 0: exactly one step of the given length, no interpolation.
     m->world.stepSimulation(m->config.fixedStep, 0);
 
@@ -689,6 +690,7 @@ std::span<const TriggerEvent> PhysicsWorld::triggerEvents() const { return m->ev
 std::span<const BodyPoseUpdate> PhysicsWorld::poseUpdates() const { return m->poseUpdates; }
 
 ColliderId PhysicsWorld::createCollider(const ColliderDesc& desc) {
+    m->touched();
     if (!acceptFinite(isFinite(desc.pose) && isFinite(desc.scale), "createCollider")) return {};
     BodySlot* body = nullptr;
     if (desc.body.valid()) {
@@ -719,6 +721,7 @@ ColliderId PhysicsWorld::createCollider(const ColliderDesc& desc) {
 }
 
 void PhysicsWorld::destroyCollider(ColliderId id) {
+    m->touched();
     ColliderSlot* c = m->collider(id, "destroyCollider");
     if (!c) return;
     assert(c->controller == kNoSlot && "destroy the controller instead");
@@ -732,6 +735,7 @@ bool PhysicsWorld::isValid(ColliderId id) const {
 }
 
 void PhysicsWorld::setColliderEnabled(ColliderId id, bool enabled) {
+    m->touched();
     ColliderSlot* c = m->collider(id, "setColliderEnabled");
     if (!c || c->enabled == enabled) return;
     c->enabled = enabled;
@@ -749,6 +753,7 @@ bool PhysicsWorld::colliderEnabled(ColliderId id) const {
 }
 
 void PhysicsWorld::setColliderTrigger(ColliderId id, bool trigger) {
+    m->touched();
     ColliderSlot* c = m->collider(id, "setColliderTrigger");
     if (!c || c->trigger == trigger) return;
     if (c->controller != kNoSlot) {
@@ -766,6 +771,7 @@ bool PhysicsWorld::colliderTrigger(ColliderId id) const {
 }
 
 void PhysicsWorld::setColliderLayer(ColliderId id, uint32_t layer) {
+    m->touched();
     if (ColliderSlot* c = m->collider(id, "setColliderLayer")) c->layer = layer & 31u;
 }
 
@@ -785,6 +791,7 @@ BodyId PhysicsWorld::colliderBody(ColliderId id) const {
 }
 
 void PhysicsWorld::setColliderPose(ColliderId id, const Pose& pose) {
+    m->touched();
     ColliderSlot* c = m->collider(id, "setColliderPose");
     if (!c || !acceptFinite(isFinite(pose), "setColliderPose")) return;
     if (c->controller != kNoSlot) {
@@ -819,6 +826,7 @@ void PhysicsWorld::setColliderPose(ColliderId id, const Pose& pose) {
 }
 
 void PhysicsWorld::setColliderScale(ColliderId id, Vec3 s) {
+    m->touched();
     ColliderSlot* c = m->collider(id, "setColliderScale");
     if (!c || c->scale == s || c->controller != kNoSlot) return;
     m->unplace(id.index);
@@ -828,6 +836,7 @@ void PhysicsWorld::setColliderScale(ColliderId id, Vec3 s) {
 }
 
 void PhysicsWorld::setColliderShape(ColliderId id, const ShapeDesc& shape) {
+    m->touched();
     ColliderSlot* c = m->collider(id, "setColliderShape");
     if (!c || c->controller != kNoSlot) return;
     m->unplace(id.index);
@@ -842,6 +851,7 @@ const ShapeDesc* PhysicsWorld::colliderShape(ColliderId id) const {
 }
 
 BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
+    m->touched();
     if (!acceptFinite(isFinite(desc.pose) && isFinite(desc.velocity), "createBody")) return {};
     uint32_t slot = allocSlot(m->bodies, m->freeBodies);
     BodySlot& b = m->bodies[slot];
@@ -863,6 +873,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
 }
 
 void PhysicsWorld::destroyBody(BodyId id) {
+    m->touched();
     BodySlot* b = m->body(id, "destroyBody");
     if (!b) return;
     for (uint32_t j = 0; j < m->joints.size(); ++j) {
@@ -889,6 +900,7 @@ Pose PhysicsWorld::bodyPose(BodyId id) const {
 }
 
 void PhysicsWorld::setBodyPose(BodyId id, const Pose& pose) {
+    m->touched();
     BodySlot* b = m->body(id, "setBodyPose");
     if (!b || !acceptFinite(isFinite(pose), "setBodyPose")) return;
     b->pose = pose;
@@ -905,6 +917,7 @@ void PhysicsWorld::setBodyPose(BodyId id, const Pose& pose) {
 }
 
 void PhysicsWorld::setBodyKinematic(BodyId id, bool kinematic) {
+    m->touched();
     BodySlot* b = m->body(id, "setBodyKinematic");
     if (!b || b->kinematic == kinematic) return;
     b->kinematic = kinematic;
@@ -917,6 +930,7 @@ bool PhysicsWorld::bodyKinematic(BodyId id) const {
 }
 
 void PhysicsWorld::setBodyMass(BodyId id, float mass) {
+    m->touched();  // the body may be rebuilt
     BodySlot* b = m->body(id, "setBodyMass");
     if (!b) return;
     if (!(mass > 0) || !std::isfinite(mass)) {
