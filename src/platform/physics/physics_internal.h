@@ -171,6 +171,42 @@ inline uint32_t allocSlot(std::vector<Slot>& slots, std::vector<uint32_t>& freeL
     return index;
 }
 
+// The dynamics world, with the two per-step passes that walk every object
+// narrowed to the objects they can act on. Bounds: a static object that is
+// not kinematic is placed asleep and nothing wakes it, so only the others are
+// looked at, in the world's own order (the broadphase sees the same calls as
+// the full walk would make). Kinematic state: a kinematic body whose pose,
+// interpolation pose and velocities are untouched since a save that found it
+// at rest would be saved into the same values again.
+class SteppedWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void updateAabbs() override;
+    void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+        btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+        m_moversStale = true;
+    }
+    void removeCollisionObject(btCollisionObject* o) override {
+        btDiscreteDynamicsWorld::removeCollisionObject(o);
+        m_moversStale = true;
+    }
+    void removeRigidBody(btRigidBody* b) override {
+        btDiscreteDynamicsWorld::removeRigidBody(b);
+        m_moversStale = true;
+    }
+
+protected:
+    void saveKinematicState(btScalar timeStep) override;
+
+private:
+    void refreshMovers();
+    std::vector<btCollisionObject*> m_movers;  // all but the static, in world order
+    std::vector<btRigidBody*> m_kinematicBodies;
+    bool m_moversStale = true;
+    btScalar m_savedStep = 0;  // the last kinematic save's step length
+};
+
 struct PhysicsWorld::Impl {
     PhysicsConfig config;
 
@@ -188,7 +224,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&collisionConfig};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &collisionConfig};
+    SteppedWorld world{&dispatcher, &broadphase, &solver, &collisionConfig};
 
     std::vector<ColliderSlot> colliders;
     std::vector<uint32_t> freeColliders;

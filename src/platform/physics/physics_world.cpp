@@ -39,6 +39,49 @@ void contactNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatch
 }
 }  // namespace
 
+// --- SteppedWorld ------------------------------------------------------------------
+
+void SteppedWorld::updateAabbs() {
+    if (getForceUpdateAllAabbs()) {
+        btDiscreteDynamicsWorld::updateAabbs();
+        return;
+    }
+    if (m_moversStale) refreshMovers();
+    for (btCollisionObject* o : m_movers)
+        if (o->isActive()) updateSingleAabb(o);
+}
+
+void SteppedWorld::saveKinematicState(btScalar timeStep) {
+    // A save at rest sets velocities that depend on the step length.
+    const bool sameStep = timeStep == m_savedStep;
+    m_savedStep = timeStep;
+    if (m_moversStale) refreshMovers();
+    for (btRigidBody* b : m_kinematicBodies) {
+        if (b->getActivationState() == ISLAND_SLEEPING) continue;
+        const int revision = b->getUpdateRevisionInternal();
+        const bool atRest = std::memcmp(&b->getWorldTransform(), &b->getInterpolationWorldTransform(),
+                                        sizeof(btTransform)) == 0;
+        if (sameStep && atRest && b->getUserIndex3() == revision) continue;
+        b->saveKinematicState(timeStep);
+        // Saving bumps no revision; any later setter does.
+        b->setUserIndex3(atRest ? revision : revision - 1);
+    }
+}
+
+// Kinematic bodies carry the static flag too (a body of no mass is static to
+// Bullet): only a static object that is not kinematic stays put.
+void SteppedWorld::refreshMovers() {
+    m_movers.clear();
+    m_kinematicBodies.clear();
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (o->isStaticObject() && !o->isKinematicObject()) continue;
+        m_movers.push_back(o);
+        if (btRigidBody* b = btRigidBody::upcast(o); b && b->isKinematicObject()) m_kinematicBodies.push_back(b);
+    }
+    m_moversStale = false;
+}
+
 PhysicsWorld::Impl::Impl(const PhysicsConfig& c) : config(c) {
     dispatcher.setNearCallback(contactNearCallback);
     world.setGravity(toBt(config.gravity));
