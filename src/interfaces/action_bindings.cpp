@@ -80,13 +80,13 @@ void resetKeyBindings(World& world) {
 
 bool actionDown(World& world, Action a) {
     InputSystem& in = input(world);
-    if (in.keyCapture()) return false;
+    if (in.keyCapture() || in.screenKeys()) return false;
     return in.getKeyDown(boundKey(world, a)) || in.getPadButtonDown(actionInfo(a).pad);
 }
 
 bool actionHeld(World& world, Action a) {
     InputSystem& in = input(world);
-    if (in.keyCapture()) return false;
+    if (in.keyCapture() || in.screenKeys()) return false;
     return in.getKey(boundKey(world, a)) || in.getPadButton(actionInfo(a).pad);
 }
 

@@ -42,11 +42,6 @@ bool ControlsPanel::isOpen() const {
 
 void ControlsPanel::Open() {
     if (isOpen()) return;
-    InputSystem& in = input(world());
-    m_cursorLocked = in.cursorLocked();
-    m_cursorVisible = in.cursorVisible();
-    in.setCursorLocked(false);
-    in.setCursorVisible(true);
     if (Entity* p = panel.get()) p->setActive(true);
     refresh();
 }
@@ -56,9 +51,6 @@ void ControlsPanel::Close() {
     stopWaiting();
     lateUpdate();
     if (Entity* p = panel.get()) p->setActive(false);
-    InputSystem& in = input(world());
-    in.setCursorVisible(m_cursorVisible);
-    in.setCursorLocked(m_cursorLocked);
 }
 
 void ControlsPanel::Rebind(int row) {

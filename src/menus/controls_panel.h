@@ -8,8 +8,7 @@
 //
 // While a row waits the game's key bindings answer nothing (the input
 // system's key capture), so the key pressed binds and does nothing else. The
-// panel frees the cursor while it is open and gives the game's settings back
-// when it closes.
+// panel's UiPointerScreen frees the cursor while it is open.
 #pragma once
 
 #include <string>
@@ -47,8 +46,6 @@ private:
     void refresh();
     void stopWaiting();
     bool m_release = false;  // end the key capture with this frame
-    bool m_cursorLocked = false;
-    bool m_cursorVisible = true;
 };
 
 }  // namespace ah

@@ -39,11 +39,6 @@ bool SettingsScreen::isOpen() const {
 void SettingsScreen::Open() {
     if (isOpen()) return;
     showStored();
-    InputSystem& in = input(world());
-    m_cursorLocked = in.cursorLocked();
-    m_cursorVisible = in.cursorVisible();
-    in.setCursorLocked(false);
-    in.setCursorVisible(true);
     panel.with([](Entity& e) { e.setActive(true); });
     Shown = Handle<SettingsScreen>(this);
 }
@@ -51,9 +46,6 @@ void SettingsScreen::Open() {
 void SettingsScreen::Close() {
     if (!isOpen()) return;
     panel.with([](Entity& e) { e.setActive(false); });
-    InputSystem& in = input(world());
-    in.setCursorVisible(m_cursorVisible);
-    in.setCursorLocked(m_cursorLocked);
     if (Shown.get() == this) Shown = {};
 }
 

@@ -19,6 +19,7 @@
 //
 // While the panel is open in a game scene the window holds the game (its
 // world runs only the interface) until the panel closes: `Shown` tells it.
+// The panel's UiPointerScreen frees the cursor meanwhile.
 #pragma once
 
 #include <vector>
@@ -60,8 +61,6 @@ public:
 private:
     void showStored();
     void applyAll();
-    bool m_cursorLocked = false;
-    bool m_cursorVisible = true;
 };
 
 }  // namespace ah

@@ -28,7 +28,7 @@ bool onScreen(const Handle<UiButton>& h) {
 
 void ActionKeys::update() {
     World& w = world();
-    if (input(w).keyCapture()) return;  // a menu is reading the keys
+    if (input(w).keyCapture() || input(w).screenKeys()) return;  // a menu or a screen on top reads the keys
     const std::pair<Action, const Handle<UiButton>*> bindings[] = {
         {Action::Use, &use},       {Action::PickUp, &pickUp},  {Action::Drop, &drop},
         {Action::Interact, &interact}, {Action::Interact, &grate}, {Action::Interact, &keypad},

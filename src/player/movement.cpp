@@ -114,6 +114,15 @@ void Movement::start() {
     m_started = true;
 }
 
+void Movement::onDestroy() {
+    // The lock is the look's: the menu after the level wants its pointer back.
+    if (controllerMode == ControllerMode::PC && m_started) {
+        InputSystem& in = input(world());
+        in.setCursorLocked(false);
+        in.setCursorVisible(true);
+    }
+}
+
 void Movement::update() {
     // A turn written from outside (the respawn faces the player a set way)
     // becomes the look's own yaw, instead of being undone by the next look.

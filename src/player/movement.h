@@ -79,6 +79,7 @@ public:
     float LookFactor() const override { return sensitivty; }
     void SetInvertLook(bool invert) override { invertLook = invert; }
     void start() override;
+    void onDestroy() override;
     void update() override;
     void checkLevel(std::vector<std::string>& faults) const override;
 

@@ -138,6 +138,50 @@ TEST_F(ShellTest, ThePauseScreenTakesAClickAtItsButton) {
     EXPECT_FALSE(game->world().paused());
 }
 
+TEST_F(ShellTest, ThePauseScreensButtonsAnswerTheKeysAndAPad) {
+    startGame();
+    ASSERT_TRUE(game->loadLevelFile(kSettingsRoom));
+    auto tap = [&](SDL_Scancode k) {
+        send(keyEvent(k, true));
+        shell->pauseScreen().frame(1.0 / 60);
+        send(keyEvent(k, false));
+        shell->pauseScreen().frame(1.0 / 60);
+    };
+    auto pad = [&](SDL_GameControllerButton b) {
+        for (Uint32 type : {SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.cbutton.button = static_cast<Uint8>(b);
+            send(e);
+            if (shell->pauseMenuOpen()) shell->pauseScreen().frame(1.0 / 60);
+        }
+    };
+    shell->openPauseMenu();
+    shell->pauseScreen().frame(1.0 / 60);
+    // Down twice to Main menu, up once to Settings, Enter opens it.
+    tap(SDL_SCANCODE_DOWN);
+    tap(SDL_SCANCODE_DOWN);
+    tap(SDL_SCANCODE_UP);
+    tap(SDL_SCANCODE_RETURN);
+    EXPECT_TRUE(shell->levelSettingsOpen());
+    EXPECT_FALSE(shell->pauseMenuOpen());
+
+    // Back to the pause screen; the pad's B resumes.
+    send(keyEvent(SDL_SCANCODE_ESCAPE, true));
+    send(keyEvent(SDL_SCANCODE_ESCAPE, false));
+    ASSERT_TRUE(shell->pauseMenuOpen());
+    pad(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(shell->pauseMenuOpen());
+    EXPECT_FALSE(game->world().paused());
+
+    // The D-pad down to Settings and A.
+    shell->openPauseMenu();
+    shell->pauseScreen().frame(1.0 / 60);
+    pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    pad(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_TRUE(shell->levelSettingsOpen());
+}
+
 TEST_F(ShellTest, ThePauseScreensSettingsShowTheLevelsPanelWhileTheGameIsHeld) {
     startGame();
     ASSERT_TRUE(game->loadLevelFile(kSettingsRoom));

@@ -618,6 +618,21 @@ void registerInputCommands() {
                         in->setPadButton(*padButtonFromName(unquote(l.args[0])), l.args[1] == "down");
                     return true;
                 }, checkPad});
+    // `expect-cursor free`: what the cursor is now (locked to the look, or free and shown).
+    add("expect-cursor", {1, 1, false, [](ScenarioRunner& r, const ScenarioLine& l) {
+                              ScriptedInput* in = scriptedInput(r, l);
+                              if (!in) return true;
+                              bool free = !in->cursorLocked() && in->cursorVisible();
+                              bool locked = in->cursorLocked() && !in->cursorVisible();
+                              std::string now = free ? "free" : locked ? "locked" : in->cursorLocked() ? "locked, shown" : "free, hidden";
+                              if (now == l.args[0]) r.pass();
+                              else r.fail(l, "the cursor is " + now);
+                              return true;
+                          }, [](const ScenarioLine& l, std::string& e) {
+                              if (l.args[0] == "free" || l.args[0] == "locked") return true;
+                              e = "expect-cursor takes free or locked";
+                              return false;
+                          }});
     // `device gamepad`: the device the player used last (keyboard, gamepad, touch).
     add("device", {1, 1, false, [](ScenarioRunner& r, const ScenarioLine& l) {
                        if (ScriptedInput* in = scriptedInput(r, l)) in->setDevice(*inputDeviceFromName(l.args[0]));

@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui_elements.h"
+#include "platform/ui/ui_pointer_screen.h"
 #include "platform/ui/ui_renderer.h"
 #include "platform/ui/text_table.h"
 #include "platform/ui/ui_system.h"
@@ -60,6 +61,9 @@ PauseScreen::PauseScreen() : m_world(std::make_unique<World>()) {
     m_resume = &button(w, root, "Resume", "Resume", 80, m_resumeText);
     m_settings = &button(w, root, "Settings", "Settings", -70, m_settingsText);
     m_mainMenu = &button(w, root, "MainMenu", "Main menu", -220, m_mainMenuText);
+    m_screen = &root.addComponent<UiPointerScreen>();
+    m_screen->first = {Handle<Entity>(&m_resume->entity())};
+    m_screen->cancel = {Handle<UiButton>(m_resume)};
     m_resume->addListener([this] {
         if (onResume) onResume();
     });
@@ -98,6 +102,22 @@ void PauseScreen::pointer(Vec2 position, bool down) {
         s->moveMouseTo(position);
         s->setMouseButton(MouseButton::Left, down);
     }
+}
+
+void PauseScreen::key(Key k, bool down) {
+    if (auto* s = input(*m_world).scripted()) s->setKey(k, down);
+}
+
+void PauseScreen::pad(PadButton b, bool down) {
+    if (auto* s = input(*m_world).scripted()) s->setPadButton(b, down);
+}
+
+void PauseScreen::shown() {
+    m_screen->resetFocus();
+    auto* s = input(*m_world).scripted();
+    if (!s) return;
+    for (int k = 1; k < kKeyCount; ++k) s->setKey(static_cast<Key>(k), false);
+    for (int b = 0; b < kPadButtonCount; ++b) s->setPadButton(static_cast<PadButton>(b), false);
 }
 
 void PauseScreen::frame(double dt) { m_world->frame(dt); }

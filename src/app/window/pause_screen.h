@@ -14,10 +14,12 @@
 
 #include "platform/core/math.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 
 namespace ah {
 
 class UiButton;
+class UiPointerScreen;
 class UiText;
 class UiRenderer;
 namespace render {
@@ -41,6 +43,12 @@ public:
     void setScreenSize(int width, int height);
     // Pointer in framebuffer pixels, origin bottom-left.
     void pointer(Vec2 position, bool down);
+    // Keys and pad buttons while it shows: the arrows (the D-pad) move
+    // between the buttons, Enter, Space or A press one, B resumes.
+    void key(Key k, bool down);
+    void pad(PadButton b, bool down);
+    // As it comes up: nothing held from the last time, the focus on Resume.
+    void shown();
 
     // One frame of the screen's own world (button routing and tints).
     void frame(double dt);
@@ -56,6 +64,7 @@ private:
     UiButton* m_resume = nullptr;
     UiButton* m_settings = nullptr;
     UiButton* m_mainMenu = nullptr;
+    UiPointerScreen* m_screen = nullptr;
     UiText* m_titleText = nullptr;
     UiText* m_resumeText = nullptr;
     UiText* m_settingsText = nullptr;

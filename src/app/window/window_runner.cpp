@@ -181,6 +181,7 @@ void WindowShell::openPauseMenu() {
     if (m_pauseMenu || !m_game) return;
     m_pauseMenu = true;
     m_pauseMouseDown = false;
+    m_pause.shown();
     if (auto* save = m_game->world().findComponent<SaveManager>()) m_pause.setLanguage(LevelTexts::language(*save));
     refreshPause();
     // The menu needs a free, visible pointer; the game's own settings come
@@ -323,6 +324,20 @@ void WindowShell::handleEvent(const SDL_Event& e) {
                 if (e.type != SDL_FINGERMOTION) m_pauseMouseDown = e.type == SDL_FINGERDOWN;
                 m_pause.pointer({e.tfinger.x * dw, (1.0f - e.tfinger.y) * dh}, m_pauseMouseDown);
                 return;
+            // The keys and the pad reach its buttons too (and, below, the game's
+            // back end, so nothing stays held there).
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (auto k = keyFromScancode(e.key.keysym.scancode)) m_pause.key(*k, e.type == SDL_KEYDOWN);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                auto b = static_cast<SDL_GameControllerButton>(e.cbutton.button);
+                bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+                if (auto k = controllerButtonKey(b)) m_pause.key(*k, down);
+                else if (auto p = controllerButtonPad(b)) m_pause.pad(*p, down);
+                break;
+            }
             default:
                 break;
         }

@@ -226,7 +226,7 @@ void InputSystem::setBackend(std::unique_ptr<InputBackend> backend) {
     assert(backend && "an input system needs a back end");
     m_backend = std::move(backend);
     m_scripted = dynamic_cast<ScriptedInput*>(m_backend.get());
-    m_backend->applyCursor(m_cursorLocked, m_cursorVisible);
+    applyCursor();
 }
 
 void InputSystem::input(float dt) {
@@ -331,13 +331,23 @@ const Touch* InputSystem::findTouch(int fingerId) const {
 
 void InputSystem::setCursorLocked(bool locked) {
     m_cursorLocked = locked;
-    m_backend->applyCursor(m_cursorLocked, m_cursorVisible);
+    applyCursor();
 }
 
 void InputSystem::setCursorVisible(bool visible) {
     m_cursorVisible = visible;
-    m_backend->applyCursor(m_cursorLocked, m_cursorVisible);
+    applyCursor();
 }
+
+void InputSystem::setPointerWanted(const void* owner, bool wanted) {
+    auto it = std::find(m_pointerOwners.begin(), m_pointerOwners.end(), owner);
+    if (wanted == (it != m_pointerOwners.end())) return;
+    if (wanted) m_pointerOwners.push_back(owner);
+    else m_pointerOwners.erase(it);
+    applyCursor();
+}
+
+void InputSystem::applyCursor() { m_backend->applyCursor(cursorLockedNow(), cursorVisibleNow()); }
 
 InputSystem& input(World& world) {
     if (auto* s = world.system<InputSystem>()) return *s;

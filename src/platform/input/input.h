@@ -250,6 +250,14 @@ public:
     void setCursorVisible(bool visible);
     bool cursorLocked() const { return m_cursorLocked; }
     bool cursorVisible() const { return m_cursorVisible; }
+    // Screens that want the pointer (an offer, an ad, a menu over the game)
+    // free and show the cursor while any of them is up, whatever the game
+    // set; the game's own setting comes back when the last one goes.
+    void setPointerWanted(const void* owner, bool wanted);
+    bool pointerWanted() const { return !m_pointerOwners.empty(); }
+    // What the back end was last told.
+    bool cursorLockedNow() const { return m_cursorLocked && m_pointerOwners.empty(); }
+    bool cursorVisibleNow() const { return m_cursorVisible || !m_pointerOwners.empty(); }
 
     // Never switch control schemes on the device's own (touch vs. keyboard);
     // remembered for the back end, which reads it when it decides.
@@ -260,6 +268,10 @@ public:
     // game's key bindings answer nothing meanwhile.
     void setKeyCapture(bool on) { m_keyCapture = on; }
     bool keyCapture() const { return m_keyCapture; }
+    // A screen on top takes the navigation keys and the pad's face buttons
+    // this frame (the UI's navigation sets it): the game's actions wait.
+    void setScreenKeys(bool on) { m_screenKeys = on; }
+    bool screenKeys() const { return m_screenKeys; }
 
     // Called with every poll's state as the game will read it and the
     // frame's time (a session recording); none when empty.
@@ -275,6 +287,7 @@ public:
 private:
     float keyboardAxis(std::string_view name) const;
     float analog(std::string_view name) const;
+    void applyCursor();
 
     std::unique_ptr<InputBackend> m_backend;
     ScriptedInput* m_scripted = nullptr;
@@ -288,6 +301,8 @@ private:
     bool m_cursorVisible = true;
     bool m_autoSwitch = true;
     bool m_keyCapture = false;
+    bool m_screenKeys = false;
+    std::vector<const void*> m_pointerOwners;
     uint64_t m_polls = 0;
     std::function<void(const InputState&, float)> m_pollObserver;
 };

@@ -6,6 +6,7 @@
 #include "platform/core/entity.h"
 #include "platform/core/log.h"
 #include "platform/ui/ui_elements.h"
+#include "platform/ui/ui_pointer_screen.h"
 
 namespace ah {
 
@@ -311,9 +312,14 @@ void LocalTestAds::Core::showFullScreen(const std::shared_ptr<LocalFullScreenAd>
     Entity& close = uiNode(world, "Close", &root, {1, 1}, {1, 1}, {-80, -80}, {110, 110});
     image(close, Color{0.95f, 0.95f, 0.97f, 1}, UiShape::Circle);
     label(world, close, "X", "×", 80, ink, {0, 6}, {0, 0});
-    close.addComponent<UiButton>().addListener([wc] {
+    UiButton& closeButton = close.addComponent<UiButton>();
+    closeButton.addListener([wc] {
         if (auto c = wc.lock()) c->closeFullScreen();
     });
+    // A locked cursor is freed while the ad is up; the keys and a pad reach its close control.
+    auto& screen = root.addComponent<UiPointerScreen>();
+    screen.first = {Handle<Entity>(&close)};
+    screen.cancel = {Handle<UiButton>(&closeButton)};
     s.root = Handle<Entity>(&root);
     showing = std::move(s);
     updateCountdownText();
@@ -372,16 +378,17 @@ void LocalTestAds::Core::showForm(std::function<void(std::optional<AdError>)> on
           "device.",
           36, Color{0.2f, 0.2f, 0.26f, 1}, {0, 60}, {1040, 270}, false);
     std::weak_ptr<Core> wc = weak_from_this();
-    button(world, panel, "Consent", "Consent", {250, -230}, {460, 120}, Color{0.16f, 0.42f, 0.86f, 1},
-           Color{1, 1, 1, 1})
-        .addListener([wc] {
-            if (auto c = wc.lock()) c->dismissForm(true);
-        });
+    UiButton& consentButton = button(world, panel, "Consent", "Consent", {250, -230}, {460, 120},
+                                     Color{0.16f, 0.42f, 0.86f, 1}, Color{1, 1, 1, 1});
+    consentButton.addListener([wc] {
+        if (auto c = wc.lock()) c->dismissForm(true);
+    });
     button(world, panel, "DoNotConsent", "Do not consent", {-250, -230}, {460, 120},
            Color{0.86f, 0.87f, 0.9f, 1}, ink)
         .addListener([wc] {
             if (auto c = wc.lock()) c->dismissForm(false);
         });
+    root.addComponent<UiPointerScreen>().first = {Handle<Entity>(&consentButton.entity())};
     f.root = Handle<Entity>(&root);
     form = std::move(f);
 }

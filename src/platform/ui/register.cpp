@@ -3,6 +3,7 @@
 #include "platform/core/component_registry.h"
 #include "platform/ui/start_calls.h"
 #include "platform/ui/ui_elements.h"
+#include "platform/ui/ui_pointer_screen.h"
 
 namespace ah {
 
@@ -18,6 +19,7 @@ void registerUiComponents(ComponentRegistry& r) {
     r.add<UiSlider>("UiSlider");
     r.add<UiToggle>("UiToggle");
     r.add<UiJoystick>("UiJoystick");
+    r.add<UiPointerScreen>("UiPointerScreen");
     r.add<StartCalls>("StartCalls");
 }
 

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "platform/input/input.h"
+#include "platform/ui/ui_pointer_screen.h"
 
 namespace ah {
 
@@ -256,8 +257,42 @@ void UiSystem::route(int id, Vec2 pos, Vec2 delta, bool down, bool moved, bool u
         sendTo<UiDragHandler>(done.drag.get(), [&](UiDragHandler& h) { h.onEndDrag(ev); });
 }
 
+void UiSystem::addPointerScreen(UiPointerScreen& s) {
+    if (std::find(m_screens.begin(), m_screens.end(), &s) == m_screens.end()) m_screens.push_back(&s);
+}
+
+void UiSystem::removePointerScreen(UiPointerScreen& s) { std::erase(m_screens, &s); }
+
+UiPointerScreen* UiSystem::topPointerScreen() {
+    UiPointerScreen* top = nullptr;
+    int topOrder = 0;
+    for (UiPointerScreen* s : m_screens) {
+        if (!s->navigation || !s->isActiveAndEnabled()) continue;
+        int order = 0;
+        for (const Entity* e = &s->entity(); e; e = e->parent())
+            if (Canvas* c = canvasOn(*e)) {
+                order = c->sortOrder;
+                break;
+            }
+        if (!top || order >= topOrder) {
+            top = s;
+            topOrder = order;
+        }
+    }
+    return top;
+}
+
+void UiSystem::navigateScreens() {
+    UiPointerScreen* top = topPointerScreen();
+    InputSystem& in = ah::input(m_world);
+    in.setScreenKeys(top != nullptr);
+    // A menu reading a raw key (a rebinding row) keeps the keys to itself.
+    if (top && !in.keyCapture()) top->navigate();
+}
+
 void UiSystem::uiEvents() {
     InputSystem& in = ah::input(m_world);
+    if (!m_screens.empty() || in.screenKeys()) navigateScreens();
     if (m_canvases.empty() && m_pointers.empty()) return;
     std::unordered_set<int> seen;
     // Copy: a handler may change what the input system holds (it should not,

@@ -20,6 +20,7 @@ namespace ah {
 
 class Canvas;
 class UiGraphic;
+class UiPointerScreen;
 
 // One laid-out entity under a canvas.
 struct UiElement {
@@ -61,6 +62,12 @@ public:
     void removeCanvas(Canvas& c);
     const std::vector<Canvas*>& canvases() const { return m_canvases; }
 
+    // Screens that want the pointer register themselves while up; the
+    // top-most one takes the keys and the pad (ui_pointer_screen.h).
+    void addPointerScreen(UiPointerScreen& s);
+    void removePointerScreen(UiPointerScreen& s);
+    UiPointerScreen* topPointerScreen();
+
     void uiEvents() override;
     void componentDestroyed(Component& c) override;
 
@@ -74,6 +81,7 @@ private:
     };
     void ensureLayout();
     void layoutCanvas(Canvas& canvas, Vec2 screen);
+    void navigateScreens();
     void route(int id, Vec2 pos, Vec2 delta, bool down, bool moved, bool up, bool canceled);
     bool pointerPosition(int id, Vec2& pos) const;
 
@@ -85,6 +93,7 @@ private:
     int m_screenW = 0, m_screenH = 0;
     bool m_mousePointer = true;
     std::unordered_map<int, Pointer> m_pointers;
+    std::vector<UiPointerScreen*> m_screens;  // in the order they came up
 };
 
 // The world's UI system, added on first use.

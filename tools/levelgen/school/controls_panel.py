@@ -92,8 +92,12 @@ def _panel(root):
             _button("Back", [180, 0], [320, 84], [f"@{root}#ControlsPanel.Close"], "Back"),
         ]),
     ])
+    # Keys and a pad reach the rows and the bar as well (a row waiting for its
+    # key reads the keys itself); Backspace or the pad's B is Back.
     panel = obj("Panel", active=False, components=[
         {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"type": "UiPointerScreen", "first": [f"@{root}/Panel/Frame/Rows/{ACTIONS[0]}/Key"],
+         "cancel": [f"@{root}/Panel/Frame/Bar/Back#UiButton"]},
     ], children=[
         obj("Dark", components=[
             {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},

@@ -42,10 +42,11 @@ def _full():
     return _rect([0, 0], [1, 1], [0, 0], [0, 0])
 
 
-def _text(name, text, position, size=64, children=None, active=True, color=(1, 1, 1, 1)):
+def _text(name, text, position, size=64, children=None, active=True, color=(1, 1, 1, 1), extra=()):
     return obj(name, active=None if active else False, components=[
         _rect([0.5, 0.5], [0.5, 0.5], position, [1600, 140]),
         {"type": "UiText", "text": text, "fontSize": size, "color": list(color)},
+        *extra,
     ], children=children)
 
 
@@ -70,8 +71,12 @@ def _screens():
                 _rect([0.5, 0.5], [0.5, 0.5], [0, -140], [400, 140]),
                 {"type": "UiText", "text": "", "fontSize": 96, "color": [0.85, 0.1, 0.1, 1]},
             ])]),
-        _text("GameOver", "Game over", [0, 0], size=120, active=False, color=(0.85, 0.1, 0.1, 1)),
-        obj("Offer", active=False, components=[_full()], children=[
+        # The offer and game over free a locked cursor while they are up; the
+        # offer's two buttons answer the keys and a pad as well.
+        _text("GameOver", "Game over", [0, 0], size=120, active=False, color=(0.85, 0.1, 0.1, 1),
+              extra=[{"type": "UiPointerScreen"}]),
+        obj("Offer", active=False, components=[
+            _full(), {"type": "UiPointerScreen", "first": ["@DeathScreens/Offer/ExtraLife"]}], children=[
             _text("Question", "Watch an ad for one more life?", [0, 160]),
             _button("ExtraLife", "One more life", [-280, -60], "StartReward"),
             _button("Decline", "No, thanks", [280, -60], "FinalUi"),

@@ -248,7 +248,13 @@ def panel(scene, root):
     """The screen's panel (inactive: it opens on request), the child "Panel"
     of the object at root that carries screen_components()."""
     rows = rows_of(scene)
-    return obj("Panel", active=False, components=[rect([0, 0], [1, 1], [0, 0], [0, 0])], children=[
+    # While open it frees a locked cursor, and its rows and buttons answer the
+    # keys and a pad; Backspace or the pad's B is the bar's last button.
+    last = BUTTONS[scene][-1][0]
+    pointer = {"type": "UiPointerScreen", "first": [f"@{slider_path(root, rows[0][0])}"],
+               "cancel": [f"@{root}/Panel/Frame/Bar/{last}#UiButton"]}
+    assert rows[0][1] == "slider"
+    return obj("Panel", active=False, components=[rect([0, 0], [1, 1], [0, 0], [0, 0]), pointer], children=[
                    obj("Dark", components=[rect([0, 0], [1, 1], [0, 0], [0, 0]),
                                            {"type": "UiImage", "color": [0, 0, 0, 0.82], "raycastTarget": True}]),
                    obj("Frame", components=[centre([0, 0], FRAME_SIZE),
@@ -328,7 +334,11 @@ def _start_screen():
                                    {**text(content, size_, min_size=20), "wrap": True, "color": [0.95, 0.92, 0.86, 0],
                                     "lineSpacing": 1.15}])
              for name, _, content, size_, pos, size in START_LINES]
-    return obj("Start", active=False, components=[rect([0, 0], [1, 1], [0, 0], [0, 0])], children=[
+    # A locked cursor is freed while it is up. The game runs on under it, so its keys stay the
+    # game's (Enter closes a bubble, Space climbs): Start is the pointer's.
+    return obj("Start", active=False, components=[rect([0, 0], [1, 1], [0, 0], [0, 0]),
+                                                  {"type": "UiPointerScreen", "navigation": False}],
+               children=[
         # Pointers pass through the shade and the picture: only the button takes them.
         obj("Dark", components=[rect([0, 0], [1, 1], [0, 0], [0, 0]),
                                 {"type": "UiImage", "color": [0, 0, 0, 0], "raycastTarget": False}]),
