@@ -39,8 +39,10 @@ piece (sizes in units; "origin on the floor" means under the box's middle):
   door_metal       a steel door leaf 2.1 x 2.95 x 0.08 (origin at its middle): pressed
                    panels, a louvred vent low, a kick plate
 
-Each is one material over a small atlas (one draw). Deterministic: the same
-script writes the same bytes.
+Each is one white material over a small atlas, a region of the furniture's
+shared sheet furniture/atlas.png (generate_furniture.py packs it; running
+either script writes every furniture model and the sheet). Deterministic: the
+same script writes the same bytes.
 """
 
 from __future__ import annotations
@@ -67,9 +69,12 @@ class Model(f.Model):
         """A second mesh node `<name>_LOD1` drawn beyond the lod distance."""
         self.lod = part
 
-    def write(self):
+    def all_parts(self):
+        return self.parts + ([self.lod] if self.lod is not None else [])
+
+    def emit(self):
         if self.lod is None:
-            return super().write()
+            return super().emit()
         root = self.doc.node(self.name)
         fine = self.doc.node(self.name + "_LOD0", parent=root)
         coarse = self.doc.node(self.name + "_LOD1", parent=root)
@@ -510,7 +515,11 @@ def door_metal():
 
 
 def main():
-    os.makedirs(f.OUT, exist_ok=True)
+    # The sheet holds the furniture's regions too: they are written together.
+    f.main()
+
+
+def build():
     principal_desk()
     office_chair()
     filing_cabinet()

@@ -26,9 +26,11 @@ Rigid models, each centred where the school's prefab puts the piece it draws
                  open shelving 8 x 2.4 and 12 x 2.5, 0.6 deep, long along X (origin at its middle)
   teacher_desk   the classrooms' teacher's desk 0.8 x 2.0, drawers at -Z
 
-Each is one material over a small texture atlas (one draw), and repeated
-pieces share one file, so the renderer's static batches merge them.
-Deterministic: the same script writes the same bytes.
+Each is one white material over its small atlas, a region of the sheet
+furniture/atlas.png that every furniture model (the fittings' too, which this
+script also writes) names by uri; so every piece draws with one texture and
+the renderer's static batches merge them across models. Deterministic: the
+same script writes the same bytes.
 """
 
 from __future__ import annotations
@@ -144,6 +146,8 @@ class Model:
         self.doc = g.Gltf(f"afterhours assets/models/generate_furniture.py ({name})")
         self.name = name
         self.parts = []
+        self.atlas = None
+        self.atlas_material = None
 
     def part(self, colour, roughness=0.6, texture=None, emissive=None):
         m = self.doc.material(f"M{len(self.parts)}", colour, roughness=roughness, texture=texture, emissive=emissive)
@@ -151,7 +155,17 @@ class Model:
         self.parts.append(p)
         return p
 
+    def all_parts(self):
+        return self.parts
+
     def write(self):
+        """A model over the sheet waits for the sheet's packing (SHEET.finish)."""
+        if self.atlas is not None:
+            SHEET.add(self)
+        else:
+            self.emit()
+
+    def emit(self):
         mesh = self.doc.mesh(self.name, self.parts)
         root = self.doc.node(self.name)
         self.doc.doc["nodes"][root]["mesh"] = mesh
@@ -179,8 +193,87 @@ def apipe(part, points, radii, region, segments=8):
 
 
 def single(m, atlas, roughness=0.5):
-    """The model's one material, over its atlas."""
-    return m.part((1, 1, 1, 1), roughness, texture=m.doc.image(atlas.png()))
+    """The model's one material, over its atlas (a region of the shared sheet)."""
+    p = m.part((1, 1, 1, 1), roughness, texture=m.doc.image_file(SHEET_FILE))
+    m.atlas, m.atlas_material = atlas, p.material
+    return p
+
+
+def solid(m, colour, roughness=0.5):
+    """A model of one colour, over a small region of it on the sheet (every uv
+    at its middle), so it joins the other furniture's batches."""
+    at = Atlas(8, 8)
+    at.fill((0, 0, 8, 8), colour)
+    p = single(m, at, roughness)
+    p.solid = True
+    return p
+
+
+# Every furniture model's atlas is a region of one sheet, furniture/atlas.png,
+# so all of them draw with one texture and the renderer's static batches merge
+# across models (a room's desks, chairs, shelves and doors in one draw a cell).
+SHEET_FILE = "atlas.png"
+SHEET_W = 512
+GUTTER = 4  # the region's edge repeated round it: filtering and the first mips stay inside
+
+
+class Sheet:
+    def __init__(self):
+        self.models = []
+
+    def add(self, model):
+        self.models.append(model)
+
+    def pack(self):
+        """Shelves, tallest first (ties by width, then name): the same models give
+        the same places. Returns {name: (x, y)} of each region's top-left corner
+        and the sheet's height (a power of two)."""
+        order = sorted(self.models, key=lambda m: (-m.atlas.h, -m.atlas.w, m.name))
+        places, x, y, shelf = {}, 0, 0, 0
+        for m in order:
+            w, h = m.atlas.w + 2 * GUTTER, m.atlas.h + 2 * GUTTER
+            if x + w > SHEET_W:
+                x, y, shelf = 0, y + shelf, 0
+            places[m.name] = (x + GUTTER, y + GUTTER)
+            x, shelf = x + w, max(shelf, h)
+        height = 1
+        while height < y + shelf:
+            height *= 2
+        return places, height
+
+    def finish(self):
+        """Writes the sheet and every model that waited for its place on it."""
+        if not self.models:
+            return
+        names = [m.name for m in self.models]
+        if len(set(names)) != len(names):
+            raise ValueError("two furniture models share a name: " + ", ".join(sorted(names)))
+        places, height = self.pack()
+        rows = [[(0, 0, 0, 0)] * SHEET_W for _ in range(height)]
+        for m in self.models:
+            at, (ox, oy) = m.atlas, places[m.name]
+            for y in range(-GUTTER, at.h + GUTTER):
+                src = at.rows[min(max(y, 0), at.h - 1)]
+                line = rows[oy + y]
+                for x in range(-GUTTER, at.w + GUTTER):
+                    line[ox + x] = src[min(max(x, 0), at.w - 1)]
+            for part in m.all_parts():
+                if part.material != m.atlas_material:
+                    continue
+                if getattr(part, "solid", False):
+                    part.uvs = [(0.5, 0.5)] * len(part.uvs)
+                for i, (u, v) in enumerate(part.uvs):
+                    if not (0.0 <= u <= 1.0 and 0.0 <= v <= 1.0):
+                        raise ValueError(f"{m.name}: a uv ({u}, {v}) off its atlas would wrap into another model's")
+                    # The model's own uv (v up) -> its region of the sheet.
+                    part.uvs[i] = ((ox + u * at.w) / SHEET_W, 1 - (oy + (1 - v) * at.h) / height)
+            m.emit()
+        with open(os.path.join(OUT, SHEET_FILE), "wb") as out:
+            out.write(g.png_bytes(SHEET_W, height, rows))
+        self.models = []
+
+
+SHEET = Sheet()
 
 
 def locker_body():
@@ -255,7 +348,7 @@ def door_leaf(name, width, window):
 
 def door_handle():
     m = Model("door_handle")
-    b = m.part(BRASS, 0.25)
+    b = solid(m, BRASS, 0.25)
     for side in (-1, 1):
         z = side * 0.04
         g.pipe(b, [(0, 0, z), (0, 0, z + side * 0.012)], [0.032, 0.03], W, segments=14)
@@ -266,7 +359,7 @@ def door_handle():
 
 def door_frame(name, width, height, depth):
     m = Model(name)
-    p = m.part(PAINT, 0.5)
+    p = solid(m, PAINT, 0.5)
     jamb, head, lip = 0.09, 0.12, 0.03
     w2, d2 = width / 2, depth / 2
     cube(p, (-w2 - jamb, 0, -d2), (-w2 + 0.01, height + head, d2))
@@ -390,7 +483,12 @@ def main():
     shelving("shelving_archive", 8.0, 2.4)
     shelving("shelving_store", 12.0, 2.5)
     teacher_desk()
+    import generate_fittings  # the rooms' fittings paint into the same sheet
+    generate_fittings.build()
+    SHEET.finish()
 
 
 if __name__ == "__main__":
-    main()
+    # Run as the module the fittings import, so there is one sheet.
+    import generate_furniture
+    generate_furniture.main()

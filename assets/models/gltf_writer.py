@@ -352,7 +352,16 @@ class Gltf:
         return i
 
     def image(self, png):
-        self.doc.setdefault("images", []).append({"bufferView": self._view(png), "mimeType": "image/png"})
+        return self._texture({"bufferView": self._view(png), "mimeType": "image/png"})
+
+    def image_file(self, uri):
+        """A texture whose PNG is a file beside the model (uri relative to the
+        .gltf), shared by every model that names it; the loader leaves its
+        pixels to the renderer, which reads the file once."""
+        return self._texture({"uri": uri})
+
+    def _texture(self, image):
+        self.doc.setdefault("images", []).append(image)
         self.doc.setdefault("samplers", [{"magFilter": 9729, "minFilter": 9987, "wrapS": 10497, "wrapT": 10497}])
         self.doc.setdefault("textures", []).append({"sampler": 0, "source": len(self.doc["images"]) - 1})
         return len(self.doc["textures"]) - 1

@@ -84,6 +84,8 @@ TEST_F(ModelTest, LoadsNodesSkinAndClipInTheWorldsFrame) {
     EXPECT_NEAR(m->materials[0].baseColor.r, 0.9f, 1e-4f);
     ASSERT_EQ(m->images.size(), 1u);
     EXPECT_EQ(m->images[0].width, 2);
+    EXPECT_TRUE(m->images[0].consistent());
+    EXPECT_EQ(m->imageFiles, std::vector<std::string>{""});
 
     const model::ModelAnimation* bend = m->findAnimation("bend");
     ASSERT_TRUE(bend);
@@ -137,6 +139,10 @@ TEST_F(ModelTest, FaultyFilesGiveOneLineNamingTheFileAndTheFault) {
     std::ofstream(dir / "text.gltf") << "this is not a model";
     // A model's buffer lives in the .bin beside it: the .gltf alone is not a model.
     fs::copy_file(model::resolveModelFile(kBar), dir / "bar.gltf", fs::copy_options::overwrite_existing);
+    // An image named by uri is a file beside the model too.
+    for (const char* part : {"sheet_left.gltf", "sheet_left.bin"})
+        fs::copy_file(model::resolveModelFile(std::string("tests/model/fixtures/") + part), dir / part,
+                      fs::copy_options::overwrite_existing);
     struct Case {
         std::string file, fault;
     } cases[] = {
@@ -144,6 +150,7 @@ TEST_F(ModelTest, FaultyFilesGiveOneLineNamingTheFileAndTheFault) {
         {(dir / "text.gltf").string(), "not a readable glTF 2.0 model"},
         {kBroken, "reads past the end of its buffer"},
         {(dir / "bar.gltf").string(), "bar.bin"},
+        {(dir / "sheet_left.gltf").string(), "image file 'sheet.png' is missing"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -337,3 +344,56 @@ TEST_F(ModelTest, CoarseNodesDrawOnlyBeyondTheLodDistance) {
     window.reset();
 }
 
+
+// Models naming one image file by uri (the furniture's sheet): the loader
+// reads only its size, the renderer makes one texture of it for all, so their
+// static copies merge into one batch, each drawing its own region.
+TEST_F(ModelTest, ModelsNamingOneImageFileShareItsTextureAndBatch) {
+    std::string error;
+    auto left = model::loadModelFile("tests/model/fixtures/sheet_left.gltf", error);
+    ASSERT_TRUE(left) << error;
+    auto right = model::loadModelFile("tests/model/fixtures/sheet_right.gltf", error);
+    ASSERT_TRUE(right) << error;
+    ASSERT_EQ(left->images.size(), 1u);
+    EXPECT_EQ(left->images[0].width, 2);
+    EXPECT_EQ(left->images[0].height, 1);
+    EXPECT_TRUE(left->images[0].pixels.empty());
+    ASSERT_EQ(left->imageFiles.size(), 1u);
+    EXPECT_EQ(fs::path(left->imageFiles[0]), (fs::path(AH_SOURCE_DIR) / "tests/model/fixtures/sheet.png").lexically_normal());
+    EXPECT_EQ(right->imageFiles, left->imageFiles);
+
+    using render::test::pixelAt;
+    constexpr int kW = 64, kH = 32;
+    auto window = render::test::openTestWindow(render::GlApi::Desktop33, kW, kH);
+    if (!window) GTEST_SKIP() << "no GL 3.3 context on this machine (see the log line above)";
+    {
+        World world;
+        auto& rs = world.addSystem<RenderSystem>(world, *window, RenderSystemConfig{.swap = false});
+        ASSERT_TRUE(rs.ok());
+        RenderSettingsState& s = renderSettings(world);
+        s.ambientLight = {1, 1, 1};
+        s.cameraLight = false;
+        Entity& cam = world.createEntity("Camera");
+        Camera& c = cam.addComponent<Camera>();
+        c.backgroundColor = {0, 0, 0};
+        c.fieldOfView = 30;
+        // Both in one batching cell (cells start at 0).
+        cam.transform().setPosition({1, 0.5f, -4});
+        for (auto [name, x] : {std::pair{"left", 0.4f}, std::pair{"right", 1.6f}}) {
+            Entity& e = world.createEntity(name);
+            e.setStatic(true);
+            e.transform().setPosition({x, 0.5f, 0.5f});
+            e.addComponent<ModelRenderer>().model = std::string("tests/model/fixtures/sheet_") + name + ".gltf";
+        }
+        world.frame();
+        rs.requestCapture();
+        world.frame();
+        EXPECT_EQ(rs.server().stats().staticBatches, 1);
+        EXPECT_EQ(rs.server().stats().drawCalls, 1);
+        render::test::Pixel l = pixelAt(rs.capturedFrame(), kW / 4, kH / 2);
+        render::test::Pixel r = pixelAt(rs.capturedFrame(), kW * 3 / 4, kH / 2);
+        EXPECT_TRUE(l.r > 100 && l.g < l.r / 3) << int(l.r) << " " << int(l.g);
+        EXPECT_TRUE(r.g > 100 && r.r < r.g / 3) << int(r.r) << " " << int(r.g);
+    }
+    window.reset();
+}

@@ -89,6 +89,12 @@ struct ModelData {
     std::vector<ModelMesh> meshes;
     std::vector<ModelMaterial> materials;
     std::vector<render::Image> images;  // RGBA8, top row first
+    // Per image: the file an image names by uri (resolved beside the model),
+    // or empty when its PNG is inside the buffer. A file image is shared by
+    // every model naming it (the furniture's sheet), so it is not decoded per
+    // model: its entry in `images` has the file's size and no pixels, and the
+    // renderer reads the file once for all of them.
+    std::vector<std::string> imageFiles;
     std::vector<ModelSkin> skins;
     std::vector<ModelAnimation> animations;
 

@@ -181,8 +181,36 @@ void readNodes(const tinygltf::Model& m, ModelData& out) {
     }
 }
 
-void readMaterials(const tinygltf::Model& m, ModelData& out) {
+// Images inside the buffer are decoded; one named by uri only has its header
+// read (the renderer decodes the file once for every model that names it).
+bool readImage(tinygltf::Image* image, const int index, std::string* err, std::string* warn, int reqWidth,
+               int reqHeight, const unsigned char* bytes, int size, void* user) {
+    if (image->uri.empty()) return tinygltf::LoadImageData(image, index, err, warn, reqWidth, reqHeight, bytes, size, user);
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 26 || std::memcmp(bytes, kSignature, 8) != 0 || std::memcmp(bytes + 12, "IHDR", 4) != 0) {
+        *err += "image file '" + image->uri + "' is not a PNG";
+        return false;
+    }
+    auto be32 = [&](int at) {
+        return int(uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3]);
+    };
+    image->width = be32(16);
+    image->height = be32(20);
+    image->bits = bytes[24];
+    image->component = 4;
+    return true;
+}
+
+void readMaterials(const tinygltf::Model& m, const std::filesystem::path& file, ModelData& out) {
     for (const tinygltf::Image& img : m.images) {
+        if (!img.uri.empty()) {
+            // tinygltf keeps the uri and reads nothing when the file is missing.
+            if (img.width <= 0 || img.height <= 0) fail("image file '" + img.uri + "' is missing beside the model");
+            if (img.bits != 8) fail("image file '" + img.uri + "' has " + std::to_string(img.bits) + " bits a channel; 8 expected");
+            out.images.push_back(render::Image{img.width, img.height, render::PixelFormat::Rgba8, {}});
+            out.imageFiles.push_back((file.parent_path() / img.uri).lexically_normal().string());
+            continue;
+        }
         if (img.image.empty() || img.width <= 0 || img.height <= 0) fail("image '" + img.name + "' could not be decoded");
         if (img.bits != 8) fail("image '" + img.name + "' has " + std::to_string(img.bits) + " bits a channel; 8 expected");
         render::Image o{img.width, img.height, render::PixelFormat::Rgba8, {}};
@@ -197,6 +225,7 @@ void readMaterials(const tinygltf::Model& m, ModelData& out) {
             d[3] = comps == 4 ? s[3] : comps == 2 ? s[1] : 255;
         }
         out.images.push_back(std::move(o));
+        out.imageFiles.emplace_back();
     }
     for (const tinygltf::Material& mat : m.materials) {
         ModelMaterial o;
@@ -418,6 +447,7 @@ std::shared_ptr<const ModelData> loadModel(const std::filesystem::path& file, st
         return nullptr;
     }
     tinygltf::TinyGLTF loader;
+    loader.SetImageLoader(readImage, nullptr);
     tinygltf::Model m;
     std::string err, warn;
     std::string ext = file.extension().string();
@@ -434,7 +464,7 @@ std::shared_ptr<const ModelData> loadModel(const std::filesystem::path& file, st
     out->source = file.string();
     try {
         readNodes(m, *out);
-        readMaterials(m, *out);
+        readMaterials(m, file, *out);
         readMeshes(m, *out);
         readSkins(m, *out);
         readAnimations(m, *out);

@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/render/render_server.h"
+#include "platform/render/texture.h"
 
 namespace ah {
 
@@ -14,12 +15,29 @@ struct ModelGpu {
     std::vector<render::TextureId> textures;          // per image
 };
 
+// An image file models name by uri (the furniture's sheet): one texture for
+// all of them, so their static copies share batches.
+render::TextureId fileTexture(const std::string& path, render::RenderServer& server, RenderSharedResources& shared) {
+    std::string key = "image:" + path;
+    if (auto found = shared.find<render::TextureId>(key)) return *found;
+    render::Image img = render::readPng(path);  // logs a failure; the models then draw untextured
+    auto id = std::make_shared<render::TextureId>(img.empty() ? render::TextureId{} : server.createTexture(img));
+    shared.put(key, id);
+    return *id;
+}
+
 std::shared_ptr<ModelGpu> gpuFor(const model::ModelData& data, render::RenderServer& server,
                                  RenderSharedResources& shared) {
     std::string key = "model:" + data.source;
     if (auto found = shared.find<ModelGpu>(key)) return found;
     auto gpu = std::make_shared<ModelGpu>();
-    for (const render::Image& img : data.images) gpu->textures.push_back(server.createTexture(img));
+    for (size_t i = 0; i < data.images.size(); ++i) {
+        if (i < data.imageFiles.size() && !data.imageFiles[i].empty()) {
+            gpu->textures.push_back(fileTexture(data.imageFiles[i], server, shared));
+            continue;
+        }
+        gpu->textures.push_back(server.createTexture(data.images[i]));
+    }
     for (const model::ModelMesh& mesh : data.meshes) {
         gpu->meshes.emplace_back();
         for (const model::ModelPrimitive& p : mesh.primitives) gpu->meshes.back().push_back(server.createMesh(p.mesh));
