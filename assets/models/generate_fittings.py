@@ -36,6 +36,15 @@ piece (sizes in units; "origin on the floor" means under the box's middle):
                    a tube frame with spiked bars
   gate_lock        a chain and padlock round the gate's meeting stiles (origin on the
                    meeting line at the leaf's middle)
+  table_reading, table_staff
+                   the library's reading table 8 x 0.8 x 2 and the staff room's 6 x 0.8 x 4
+                   (long along X): a top, an apron, square legs; origin on the floor
+  piano            the music room's grand piano in its 4 (X) x 1.3 x 2 box, the keyboard at
+                   -X, the lid propped open; origin on the floor
+  boiler           the boiler room's boiler 6 x 3 x 6: casing, bands, fire door and gauges
+                   on -X, a flue up to the pipe; origin on the floor
+  boiler_pipe      the pipe under that ceiling, 15 long (X), flanged, on hangers; origin at
+                   its middle
   door_metal       a steel door leaf 2.1 x 2.95 x 0.08 (origin at its middle): pressed
                    panels, a louvred vent low, a kick plate
 
@@ -448,6 +457,143 @@ def hoop(name, reach):
     m.write()
 
 
+# --- the library, the staff room, the music room, the boiler room -------------------------
+
+
+def table(name, length, depth):
+    """A plain table length (X) x 0.8 x depth (Z): a thick top with a rounded
+    edge band, an apron and four square legs set in; origin on the floor."""
+    m = Model(name)
+    at = Atlas(64, 64)
+    top = at.uv(at.fill((0, 0, 64, 40), fn=lambda x, y: wood(x, y * 0.4, (176, 132, 86))))
+    edge = at.uv(at.fill((0, 40, 64, 48), fn=lambda x, y: wood(x, y, (150, 108, 68))))
+    leg = at.uv(at.fill((0, 48, 64, 64), fn=lambda x, y: wood(y * 2, x, (128, 90, 56))))
+    p = single(m, at, 0.5)
+    x2, z2 = length / 2, depth / 2
+    acube(p, (-x2, 0.76, -z2), (x2, 0.8, z2), top)
+    acube(p, (-x2 - 0.01, 0.73, -z2 - 0.01), (x2 + 0.01, 0.77, z2 + 0.01), edge)
+    inset = 0.12
+    for z in (-z2 + inset, z2 - inset - 0.04):
+        acube(p, (-x2 + inset, 0.62, z), (x2 - inset, 0.73, z + 0.04), edge)      # apron
+    for x in (-x2 + inset, x2 - inset - 0.04):
+        acube(p, (x, 0.62, -z2 + inset), (x + 0.04, 0.73, z2 - inset), edge)
+    legs_x = [-x2 + inset, x2 - inset - 0.09]
+    if length > 5:                                                               # a middle pair under a long top
+        legs_x.append(-0.045)
+    for x in legs_x:
+        for z in (-z2 + inset, z2 - inset - 0.09):
+            acube(p, (x, 0, z), (x + 0.09, 0.73, z + 0.09), leg)
+    m.write()
+
+
+def piano():
+    """A grand piano in the music room's 4 (X) x 1.3 x 2 (Z) box: the keyboard at
+    -X (the player's side), the case narrowing to its tail at +X, the lid propped
+    open, three legs, a pedal lyre; origin on the floor."""
+    m = Model("piano")
+    at = Atlas(64, 48)
+    black = at.uv(at.fill((0, 0, 32, 16), (0.02, 0.02, 0.025, 1)))
+    inside = at.uv(at.fill((32, 0, 64, 16), fn=lambda x, y: wood(x, y, (150, 110, 60))))
+    keys = at.uv(at.fill((0, 16, 64, 32), fn=lambda x, y: (20, 20, 22, 255) if (x % 8 in (2, 3, 5, 6) and y < 9)
+                         else (230, 226, 214, 255) if x % 4 else (120, 118, 110, 255)))
+    brass = at.uv(at.fill((0, 32, 32, 48), (0.6, 0.45, 0.16, 1)))
+    felt = at.uv(at.fill((32, 32, 64, 48), (0.35, 0.04, 0.05, 1)))
+    p = single(m, at, 0.15)
+    # The case's plan, keyboard end at x -1.7, in strips along X, narrowing from z 1.0 to the tail.
+    y0, y1 = 0.62, 1.0
+    strips = 10
+    za = -0.95                                                        # the straight side, where the lid hinges
+    lift = 20.0                                                       # the lid's opening, degrees
+    ca, sa = math.cos(math.radians(lift)), math.sin(math.radians(lift))
+    for k in range(strips):
+        xa = -1.6 + 3.55 * k / strips
+        xb = -1.6 + 3.55 * (k + 1) / strips
+        t = (k + 0.5) / strips
+        zb = 0.95 - 1.2 * max(0.0, t - 0.15) ** 1.4                  # the bent side
+        acube(p, (xa, y0, za), (xb, y1, zb), black)
+        acube(p, (xa, y1 - 0.02, za + 0.04), (xb, y1 + 0.001, zb - 0.04), inside)  # strings' frame seen from above
+        # The lid's strip over it, turned up about the hinge line (z = za, y = y1).
+        if xa >= -1.5:
+            d = (zb - za) / 2
+            rcube(p, ((xa + xb) / 2, y1 + 0.02 + d * sa, za + d * ca), (xb - xa + 0.002, 0.03, zb - za), black,
+                  pitch=-lift)
+    # The stick holding it, from the bent side's rim up to the lid's underside.
+    zs = 0.7
+    apipe(p, [(0.3, y1, zs), (0.3, y1 + (zs - za) * sa * 0.98, za + (zs - za) * ca)], [0.012, 0.012], black, segments=6)
+    # The keyboard and its cheeks, key slip and fall board.
+    acube(p, (-2.0, 0.66, -0.78), (-1.6, 0.7, 0.78), black)
+    acube(p, (-1.98, 0.7, -0.72), (-1.62, 0.74, 0.72), keys)
+    for z in (-0.82, 0.74):
+        acube(p, (-2.0, 0.66, z), (-1.6, 0.8, z + 0.08), black)
+    acube(p, (-1.66, 0.74, -0.74), (-1.6, 0.86, 0.74), black)          # fall board, open
+    acube(p, (-1.62, 0.86, -0.35), (-1.56, 1.16, 0.35), black)         # music desk
+    acube(p, (-1.99, 0.735, -0.72), (-1.97, 0.75, 0.72), felt)         # the felt strip
+    # Three legs with brass castors and the pedal lyre.
+    for x, z in ((-1.75, -0.7), (-1.75, 0.7), (1.5, 0.0)):
+        acube(p, (x - 0.07, 0.05, z - 0.07), (x + 0.07, y0, z + 0.07), black)
+        apipe(p, [(x, 0.0, z), (x, 0.05, z)], [0.04, 0.04], brass, segments=8)
+    acube(p, (-1.72, 0.06, -0.14), (-1.64, y0, -0.1), black)
+    acube(p, (-1.72, 0.06, 0.1), (-1.64, y0, 0.14), black)
+    acube(p, (-1.8, 0.04, -0.16), (-1.62, 0.1, 0.16), black)
+    for z in (-0.08, 0.0, 0.08):
+        acube(p, (-1.92, 0.06, z - 0.02), (-1.8, 0.075, z + 0.02), brass)
+    m.write()
+
+
+def boiler():
+    """The boiler room's boiler, 6 x 3 x 6: a steel casing on a plinth with
+    riveted bands, the fire door, gauges and a burner box on its front (-X) and
+    a flue rising from its top to the pipe at z -79.8; origin on the floor."""
+    m = Model("boiler")
+    at = Atlas(64, 48)
+    casing = at.uv(at.fill((0, 0, 32, 16), (0.2, 0.22, 0.2, 1)))
+    band = at.uv(at.fill((32, 0, 64, 16), (0.12, 0.12, 0.12, 1)))
+    plinth = at.uv(at.fill((0, 16, 32, 32), fn=lambda x, y: tuple(int(100 + 14 * math.sin(x * 1.7 + y * 2.3)) for _ in range(3)) + (255,)))
+    iron = at.uv(at.fill((32, 16, 64, 32), (0.05, 0.05, 0.05, 1)))
+    gauge = at.uv(at.fill((0, 32, 32, 48), (0.85, 0.84, 0.78, 1)))
+    red = at.uv(at.fill((32, 32, 64, 48), (0.5, 0.08, 0.04, 1)))
+    p = single(m, at, 0.45)
+    acube(p, (-3.0, 0, -3.0), (3.0, 0.2, 3.0), plinth)
+    acube(p, (-2.8, 0.2, -2.8), (2.8, 2.9, 2.8), casing)
+    acube(p, (-2.7, 2.9, -2.7), (2.7, 3.0, 2.7), casing)
+    for y in (0.5, 1.55, 2.6):                                         # bands round the casing
+        acube(p, (-2.84, y, -2.84), (2.84, y + 0.12, 2.84), band)
+        for k in range(9):
+            z = -2.4 + k * 0.6
+            acube(p, (-2.87, y + 0.04, z - 0.02), (-2.84, y + 0.08, z + 0.02), iron)
+    # The fire door: a round plate with a hinge and a latch.
+    apipe(p, [(-2.8, 1.0, 0.0), (-2.92, 1.0, 0.0)], [0.45, 0.42], iron, segments=16)
+    apipe(p, [(-2.92, 1.0, 0.25), (-3.0, 1.0, 0.25)], [0.03, 0.03], band, segments=6)
+    acube(p, (-3.0, 0.97, -0.35), (-2.92, 1.03, 0.3), band)
+    # Two gauges and the burner box with its red switch.
+    for z in (-1.5, -0.9):
+        apipe(p, [(-2.8, 2.1, z), (-2.9, 2.1, z)], [0.16, 0.16], band, segments=12)
+        apipe(p, [(-2.9, 2.1, z), (-2.91, 2.1, z)], [0.13, 0.13], gauge, segments=12)
+        acube(p, (-2.915, 2.08, z - 0.01), (-2.91, 2.2, z + 0.01), red)
+    acube(p, (-3.0, 1.7, 1.0), (-2.8, 2.3, 1.8), band)
+    acube(p, (-3.02, 2.1, 1.3), (-3.0, 2.2, 1.5), red)
+    # The flue from the top up to the pipe (its underside at 3.6), offset as the pipe runs.
+    apipe(p, [(1.0, 3.0, 1.2), (1.0, 3.62, 1.2)], [0.32, 0.32], iron, segments=14)
+    apipe(p, [(1.0, 3.0, 1.2), (1.0, 3.1, 1.2)], [0.4, 0.4], band, segments=14)
+    m.write()
+
+
+def boiler_pipe():
+    """The pipe across the boiler room under its ceiling, 15 long (X), 0.4 round,
+    flanged every 2.5, with hangers up to the ceiling; origin at its middle."""
+    m = Model("boiler_pipe")
+    at = Atlas(16, 16)
+    pipe_ = at.uv(at.fill((0, 0, 16, 8), (0.32, 0.26, 0.2, 1)))
+    iron = at.uv(at.fill((0, 8, 16, 16), (0.08, 0.08, 0.08, 1)))
+    p = single(m, at, 0.5)
+    apipe(p, [(-7.5, 0, 0), (7.5, 0, 0)], [0.17, 0.17], pipe_, segments=12)
+    for k in range(7):
+        x = -7.5 + 1.25 + k * 2.5
+        apipe(p, [(x - 0.04, 0, 0), (x + 0.04, 0, 0)], [0.22, 0.22], iron, segments=12)
+        acube(p, (x + 0.3, 0.17, -0.02), (x + 0.34, 0.6, 0.02), iron)     # hanger rod to the ceiling
+    m.write()
+
+
 # --- the gate and the metal doors ------------------------------------------------------
 
 
@@ -537,6 +683,11 @@ def build():
     gate_leaf()
     gate_lock()
     door_metal()
+    table("table_reading", 8.0, 2.0)
+    table("table_staff", 6.0, 4.0)
+    piano()
+    boiler()
+    boiler_pipe()
 
 
 if __name__ == "__main__":

@@ -469,9 +469,9 @@ def _room_contents(name, floor, rect, texture):
         for i, xb in enumerate((93.0, 100.0, 102.5)):
             kids.append(_drawn_by(box(f"Basin{i}", [xb, y + 0.8, -35.0], [xb + 1.0, y + 1.0, -34.4], "white"), "vanity"))
     elif name == "BoilerRoom":
-        kids.append(box("Boiler", [100.0, y, -84.0], [106.0, y + 3.0, -78.0], "white", [0.35, 0.33, 0.3, 1]))
-        kids.append(box("Pipe", [93.0, y + 3.6, -80.0], [108.0, y + 4.0, -79.6], "white", [0.4, 0.35, 0.3, 1],
-                        solid=False))
+        kids.append(_drawn_by(box("Boiler", [100.0, y, -84.0], [106.0, y + 3.0, -78.0], "white"), "boiler", drop=1.5))
+        kids.append(_drawn_by(box("Pipe", [93.0, y + 3.6, -80.0], [108.0, y + 4.0, -79.6], "white", solid=False),
+                              "boiler_pipe"))
         # The vent cover in front of the low opening into the duct.
         kids.append(obj("VentCover", [VENT["at"], y + VENT["height"] / 2, VENT["line"] + 0.15], tag="Mine",
                         components=[collider([VENT["width"], VENT["height"], 0.06]),
@@ -497,9 +497,9 @@ def _room_contents(name, floor, rect, texture):
                 x += 0.95
         kids.append(group("Lockers", lockers))
     elif name == "StaffRoom":
-        kids.append(box("Table", [100, y, -100], [106, y + 0.8, -96], "wood"))
+        kids.append(_drawn_by(box("Table", [100, y, -100], [106, y + 0.8, -96], "wood"), "table_staff", drop=0.4))
     elif name == "MusicRoom":
-        kids.append(box("Piano", [130, y, -112], [134, y + 1.3, -110], "wood", [0.1, 0.08, 0.07, 1]))
+        kids.append(_drawn_by(box("Piano", [130, y, -112], [134, y + 1.3, -110], "wood"), "piano", drop=0.65))
     del cx, cz
     return kids
 
@@ -682,7 +682,7 @@ def _library(rect, y):
                              yaw=180))
         out.append(group(f"Books{i}", _books("South", xa, xa + 4.0, y, -32.2, 1) +
                          _books("North", xa, xa + 4.0, y, -21.4, -1)))
-    out.append(box("ReadingTable", [40.0, y, -28.5], [48.0, y + 0.8, -26.5], "wood"))
+    out.append(_drawn_by(box("ReadingTable", [40.0, y, -28.5], [48.0, y + 0.8, -26.5], "wood"), "table_reading", drop=0.4))
     return out
 
 
@@ -724,7 +724,12 @@ def _principal(rect, y):
     out.append(trim("RugBorder", [120.8, y, -31.2], [131.2, y + 0.015, -23.3], [0.7, 0.58, 0.3, 1]))
     out.append(_drawn_by(box("Chair", [125.6, y, -25.6], [126.4, y + 0.5, -24.8], "white"), "office_chair", drop=0.25))
     out.append(_drawn_by(box("Cabinet", [137.8, y, -34.0], [139.4, y + 1.4, -32.6], "white"), "filing_cabinet", drop=0.7))
-    out.append(box("Bookcase", [137.8, y, -31.0], [139.4, y + 2.6, -27.0], "wood", [0.4, 0.28, 0.18, 1]))
+    # The bookcase is two of the library's, back to back, open to the room (west) and to the wall.
+    bookcase = box("Bookcase", [137.8, y, -31.0], [139.4, y + 2.6, -27.0], drawn=False)
+    bookcase["children"] = [obj(f"Model{i}", [dx, 0, 0], rotation=[0, yaw, 0], static=True, components=[
+        {"type": "ModelRenderer", "model": "assets/models/furniture/bookcase.gltf"}])
+        for i, (dx, yaw) in enumerate(((-0.4, -90), (0.4, 90)))]
+    out.append(bookcase)
     out.append(trim("BookcaseBooks", [137.78, y + 0.05, -30.94], [137.8, y + 2.55, -27.06], [1, 1, 1, 1],
                     "textures/books.png", texture_scale=4.0))
     # Pictures along the west and south walls.
