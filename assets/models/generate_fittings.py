@@ -45,6 +45,8 @@ piece (sizes in units; "origin on the floor" means under the box's middle):
                    on -X, a flue up to the pipe; origin on the floor
   boiler_pipe      the pipe under that ceiling, 15 long (X), flanged, on hangers; origin at
                    its middle
+  wardrobe         a classroom's wardrobe 1.2 x 2.1 x 0.6, its doors 0.03 proud at +Z; origin on
+                   the floor under the body's middle
   door_metal       a steel door leaf 2.1 x 2.95 x 0.08 (origin at its middle): pressed
                    panels, a louvred vent low, a kick plate
 
@@ -457,6 +459,33 @@ def hoop(name, reach):
     m.write()
 
 
+def wardrobe():
+    """A classroom's wardrobe (a hiding spot), 1.2 x 2.1 x 0.6 with its doors
+    0.03 proud at +Z (the room): a plinth, a cornice, two panelled leaves with
+    knobs and the gap between them; origin on the floor under the body's middle."""
+    m = Model("wardrobe")
+    at = Atlas(64, 48)
+    body = at.uv(at.fill((0, 0, 64, 16), fn=lambda x, y: wood(x, y * 3, (112, 78, 52))))
+    leaf = at.uv(at.fill((0, 16, 64, 32), fn=lambda x, y: wood(y * 3, x, (130, 92, 62))))
+    dark = at.uv(at.fill((0, 32, 32, 48), (0.05, 0.035, 0.025, 1)))
+    brass = at.uv(at.fill((32, 32, 64, 48), (0.6, 0.45, 0.16, 1)))
+    p = single(m, at, 0.55)
+    w2, d2, h = 0.6, 0.3, 2.1
+    acube(p, (-w2, 0.08, -d2), (w2, h - 0.06, d2), body)
+    acube(p, (-w2 + 0.03, 0, -d2 + 0.03), (w2 - 0.03, 0.08, d2 - 0.02), dark)           # plinth
+    acube(p, (-w2 - 0.03, h - 0.06, -d2), (w2 + 0.03, h, d2 + 0.06), body)              # cornice
+    z0, z1 = d2, d2 + 0.03
+    for side in (-1, 1):
+        xa, xb = sorted((side * 0.008, side * (w2 - 0.02)))
+        acube(p, (xa, 0.05 + 0.05, z0), (xb, h - 0.1, z1), leaf)
+        for ya, yb in ((0.25, 0.95), (1.15, 1.9)):                                       # raised panels
+            acube(p, (xa + 0.08, ya, z1), (xb - 0.08, yb, z1 + 0.012), leaf)
+        x = side * 0.06
+        apipe(p, [(x, 1.05, z1), (x, 1.05, z1 + 0.05)], [0.018, 0.025], brass, segments=8)
+    acube(p, (-0.008, 0.1, z0 - 0.005), (0.008, h - 0.1, z1 - 0.002), dark)              # the gap
+    m.write()
+
+
 # --- the library, the staff room, the music room, the boiler room -------------------------
 
 
@@ -688,6 +717,7 @@ def build():
     piano()
     boiler()
     boiler_pipe()
+    wardrobe()
 
 
 if __name__ == "__main__":

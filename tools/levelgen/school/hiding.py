@@ -161,11 +161,11 @@ def _spots(level):
     for name, room, x, wall_z, y in WARDROBES:
         assert room in geo.ROOMS, room
         z = wall_z + d / 2 + 0.02
+        # The body's solid; the model (assets/models/furniture/wardrobe.gltf) draws it and its doors.
         furniture = group("Wardrobe", [
-            box("Body", [x - w / 2, y, z - d / 2], [x + w / 2, y + h, z + d / 2], "wood", [0.42, 0.3, 0.2, 1],
-                texture_scale=1.0),
-            box("Doors", [x - w / 2 + 0.02, y + 0.05, z + d / 2], [x + w / 2 - 0.02, y + h - 0.05, z + d / 2 + 0.03],
-                "wood", [0.5, 0.36, 0.24, 1], texture_scale=1.0, solid=False),
+            box("Body", [x - w / 2, y, z - d / 2], [x + w / 2, y + h, z + d / 2], drawn=False),
+            obj("Model", [x, y, z], static=True, components=[
+                {"type": "ModelRenderer", "model": "assets/models/furniture/wardrobe.gltf"}]),
         ])
         # The furniture is a child of the spot: its corners are relative to the spot.
         for part in furniture["children"]:
