@@ -47,6 +47,9 @@ piece (sizes in units; "origin on the floor" means under the box's middle):
                    its middle
   wardrobe         a classroom's wardrobe 1.2 x 2.1 x 0.6, its doors 0.03 proud at +Z; origin on
                    the floor under the body's middle
+  table_house, bed, cupboard
+                   the house's table 2 x 0.8 x 1.2, bed 2 x 0.6 x 3 (headboard at -Z) and
+                   cupboard 3 x 2 x 1.1 (doors at +Z); origins on the floor
   door_metal       a steel door leaf 2.1 x 2.95 x 0.08 (origin at its middle): pressed
                    panels, a louvred vent low, a kick plate
 
@@ -486,6 +489,53 @@ def wardrobe():
     m.write()
 
 
+def bed():
+    """The house's bed 2 (X) x 0.6 x 3 (Z): legs, a frame, the mattress, a pillow
+    and a blanket, the headboard at -Z (the wall); origin on the floor."""
+    m = Model("bed")
+    at = Atlas(64, 48)
+    frame = at.uv(at.fill((0, 0, 64, 16), fn=lambda x, y: wood(x, y * 2, (120, 82, 52))))
+    sheet = at.uv(at.fill((0, 16, 32, 32), (0.78, 0.76, 0.7, 1)))
+    pillow = at.uv(at.fill((32, 16, 64, 32), (0.85, 0.84, 0.8, 1)))
+    blanket = at.uv(at.fill((0, 32, 64, 48), fn=lambda x, y: (96, 40, 40, 255) if (x // 8 + y // 8) % 2 else (70, 30, 34, 255)))
+    p = single(m, at, 0.8)
+    x2, z2 = 1.0, 1.5
+    for x in (-x2, x2 - 0.08):
+        for z in (-z2, z2 - 0.08):
+            acube(p, (x, 0, z), (x + 0.08, 0.3, z + 0.08), frame)
+    acube(p, (-x2, 0.22, -z2), (x2, 0.34, z2), frame)
+    acube(p, (-x2 + 0.04, 0.34, -z2 + 0.04), (x2 - 0.04, 0.56, z2 - 0.04), sheet)
+    acube(p, (-x2 + 0.15, 0.56, -z2 + 0.1), (x2 - 0.15, 0.68, -z2 + 0.55), pillow)
+    acube(p, (-x2 + 0.02, 0.3, -z2 + 0.8), (x2 - 0.02, 0.6, z2 - 0.02), blanket)
+    acube(p, (-x2, 0, -z2 - 0.06), (x2, 1.0, -z2), frame)                   # headboard
+    acube(p, (-x2, 0, z2), (x2, 0.5, z2 + 0.05), frame)                     # footboard
+    m.write()
+
+
+def cupboard():
+    """The house's cupboard 3 (X) x 2 x 1.1 (Z), four doors at +Z with knobs,
+    a plinth and a cornice; origin on the floor."""
+    m = Model("cupboard")
+    at = Atlas(64, 48)
+    body = at.uv(at.fill((0, 0, 64, 16), fn=lambda x, y: wood(x, y * 3, (140, 104, 70))))
+    leaf = at.uv(at.fill((0, 16, 64, 32), fn=lambda x, y: wood(y * 3, x, (156, 116, 78))))
+    dark = at.uv(at.fill((0, 32, 32, 48), (0.06, 0.045, 0.03, 1)))
+    brass = at.uv(at.fill((32, 32, 64, 48), (0.55, 0.42, 0.16, 1)))
+    p = single(m, at, 0.55)
+    x2, z2, h = 1.5, 0.55, 2.0
+    acube(p, (-x2, 0.08, -z2), (x2, h - 0.06, z2 - 0.02), body)
+    acube(p, (-x2 + 0.03, 0, -z2 + 0.03), (x2 - 0.03, 0.08, z2 - 0.04), dark)
+    acube(p, (-x2 - 0.03, h - 0.06, -z2), (x2 + 0.03, h, z2 + 0.03), body)
+    z0, z1 = z2 - 0.02, z2
+    for k in range(4):
+        xa, xb = -x2 + 0.02 + k * 0.74, -x2 + 0.74 + k * 0.74
+        acube(p, (xa, 0.1, z0), (xb, h - 0.08, z1), leaf)
+        acube(p, (xa + 0.08, 0.3, z1), (xb - 0.08, h - 0.3, z1 + 0.012), leaf)
+        x = xb - 0.07 if k % 2 == 0 else xa + 0.07
+        apipe(p, [(x, 1.0, z1), (x, 1.0, z1 + 0.045)], [0.016, 0.022], brass, segments=8)
+    m.write()
+
+
 # --- the library, the staff room, the music room, the boiler room -------------------------
 
 
@@ -718,6 +768,9 @@ def build():
     boiler()
     boiler_pipe()
     wardrobe()
+    table("table_house", 2.0, 1.2)
+    bed()
+    cupboard()
 
 
 if __name__ == "__main__":

@@ -340,9 +340,10 @@ def house():
     kids.append(pf.place("window", "WindowSouth", [130.0, G + WINDOW_SILL, z0 + 0.15], 180))
     kids.append(pf.place("window", "WindowWest", [x0 + 0.15, G + WINDOW_SILL, 10.0], 90))
     kids.append(group("Furniture", [
-        box("Table", [128, G, 8], [130, G + 0.8, 9.2], "wood"),
-        box("Bed", [123, G, 5], [125, G + 0.6, 8], "white", [0.6, 0.55, 0.5, 1]),
-        box("Cupboard", [136.5, G, 12], [137.6, G + 2.0, 15], "wood"),
+        _drawn_by(box("Table", [128, G, 8], [130, G + 0.8, 9.2], "wood"), "table_house", drop=0.4),
+        _drawn_by(box("Bed", [123, G, 5], [125, G + 0.6, 8], "white"), "bed", drop=0.3),
+        # Its doors face the room (west).
+        _drawn_by(box("Cupboard", [136.5, G, 12], [137.6, G + 2.0, 15], "wood"), "cupboard", yaw=-90, drop=1.0),
     ]))
     return group("House", kids)
 
