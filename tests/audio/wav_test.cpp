@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -181,5 +183,66 @@ TEST(Wav, BrokenOrMissingFileIsLoggedAndPlaysAsSilence) {
         world.play(src);
         EXPECT_FALSE(world.isPlaying(src));
     }
+    fs::remove_all(dir);
+}
+
+// The silent back end reads only a file's first bytes: from any prefix the
+// header scan either asks for more or answers as the whole decode does.
+TEST(Wav, HeaderScanOfAnyPrefixAgreesWithTheWholeDecode) {
+    const std::vector<uint8_t> twoFrames = {1, 0, 2, 0};
+    std::vector<std::vector<uint8_t>> files = {
+        makeWav({.data = twoFrames}),
+        makeWav({.channels = 2, .bits = 8, .rate = 8000, .data = {0, 255, 128, 192}, .oddChunkFirst = true}),
+        makeWav({.format = 3, .bits = 32, .data = {0, 0, 0, 0}}),
+        makeWav({.rate = 0, .data = twoFrames}),
+        makeWav({.data = twoFrames, .dataBeforeFormat = true}),
+        makeWav({.data = twoFrames, .dataSizeDelta = 2}),
+        {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1},
+        {'h', 'e', 'l', 'l', 'o'},
+        readAll(kSounds / "growl.wav"),
+    };
+    for (size_t f = 0; f < files.size(); ++f) {
+        const std::vector<uint8_t>& bytes = files[f];
+        audio::PcmData pcm;
+        std::string decodeWhy;
+        const bool decoded = audio::decodeWav(bytes, pcm, decodeWhy);
+        for (size_t n : {size_t(0), size_t(4), size_t(12), size_t(20), size_t(30), size_t(43), size_t(44), size_t(60),
+                         bytes.size()}) {
+            n = std::min(n, bytes.size());
+            audio::WavLayout layout;
+            std::string why;
+            const audio::WavScan scan = audio::scanWav(std::span(bytes.data(), n), bytes.size(), layout, why);
+            if (n == bytes.size()) {
+                EXPECT_NE(scan, audio::WavScan::NeedMore) << "file " << f;
+            }
+            if (scan == audio::WavScan::NeedMore) continue;
+            EXPECT_EQ(scan == audio::WavScan::Ok, decoded) << "file " << f << " from " << n << " bytes";
+            if (decoded) {
+                EXPECT_EQ(layout.channels, pcm.channels);
+                EXPECT_EQ(layout.sampleRate, pcm.sampleRate);
+                EXPECT_EQ(layout.frames, pcm.frames());
+                EXPECT_EQ(layout.lengthSeconds(), pcm.lengthSeconds());
+            } else {
+                EXPECT_EQ(why, decodeWhy) << "file " << f << " from " << n << " bytes";
+            }
+        }
+    }
+}
+
+// A header longer than the first bytes the silent back end reads (a long
+// chunk before the format) is read whole instead, to the same length.
+TEST(Wav, ALongHeaderIsReadWholeForItsLength) {
+    const fs::path dir = fs::temp_directory_path() / ("ah_audio_head_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::vector<uint8_t> bytes = makeWav({.rate = 1000, .data = std::vector<uint8_t>(2000, 7)});
+    std::vector<uint8_t> junk;
+    putTag(junk, "LIST");
+    put32(junk, 20000);
+    junk.resize(junk.size() + 20000, 'x');
+    bytes.insert(bytes.begin() + 12, junk.begin(), junk.end());
+    const fs::path file = dir / "long_header.wav";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    AudioWorld world{AudioConfig{.backend = AudioBackend::Null}};
+    EXPECT_DOUBLE_EQ(world.clipLength(world.loadClip(file.string())), 1.0);
     fs::remove_all(dir);
 }

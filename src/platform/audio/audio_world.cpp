@@ -33,6 +33,9 @@ std::optional<std::vector<uint8_t>> readLocalFile(const std::string& path) {
     return bytes;
 }
 
+// Enough for any header the game's tools write; a longer one is read whole.
+constexpr size_t kWavHeadBytes = 4096;
+
 constexpr float kPointMinDistance = 1.0f;
 constexpr float kPointMaxDistance = 500.0f;
 
@@ -134,13 +137,62 @@ struct AudioWorld::Impl {
     }
 
     AudioClipHandle addPcm(std::string name, const audio::PcmData& pcm) {
-        const double length = pcm.lengthSeconds();
+        return addSamples(std::move(name), pcm.samples.data(), pcm.frames(), pcm.channels, pcm.sampleRate,
+                          pcm.lengthSeconds());
+    }
+    // `samples` may be null for the silent back end, which keeps the length only.
+    AudioClipHandle addSamples(std::string name, const int16_t* samples, std::size_t frames, int channels,
+                               int sampleRate, double length) {
         uint32_t buffer = 0;
-        if (pcm.frames() > 0) {
-            buffer = backend->createBuffer(pcm.samples.data(), pcm.frames(), pcm.channels, pcm.sampleRate, length);
+        if (frames > 0) {
+            buffer = backend->createBuffer(samples, frames, channels, sampleRate, length);
             if (!buffer) log::warn("audio: no room in the mixer for clip ", name, "; it plays as silence");
         }
         return addClip(std::move(name), buffer ? length : 0.0, buffer);
+    }
+
+    AudioClipHandle readClip(const std::string& path) {
+        if (localReader && backend->kind() == AudioBackend::Null)
+            if (std::optional<AudioClipHandle> lean = loadLength(path)) return *lean;
+        std::optional<std::vector<uint8_t>> bytes = config.readFile(path);
+        if (!bytes) {
+            const std::string why = localReader ? lastReadError() : std::string();
+            log::error("audio: cannot read sound file ", path, why.empty() ? "" : " (it " + why + ")",
+                       "; using silence");
+            return addClip(path, 0.0, 0);
+        }
+        audio::PcmData pcm;
+        std::string why;
+        if (!audio::decodeWav(*bytes, pcm, why)) {
+            log::error("audio: bad sound file ", path, ": ", why, "; using silence");
+            return addClip(path, 0.0, 0);
+        }
+        return addPcm(path, pcm);
+    }
+
+    // The silent back end keeps only each clip's length, so only the header is
+    // read, with the checks and words of a whole read; nullopt when the header
+    // runs past the first bytes (the caller reads it whole).
+    std::optional<AudioClipHandle> loadLength(const std::string& path) {
+        std::vector<uint8_t> head;
+        uint64_t size = 0;
+        if (ReadResult read = readContentHead(path, content_limits::kSoundBytes, kWavHeadBytes, head, size); !read) {
+            log::error("audio: cannot read sound file ", path, read.error.empty() ? "" : " (it " + read.error + ")",
+                       "; using silence");
+            return addClip(path, 0.0, 0);
+        }
+        audio::WavLayout layout;
+        std::string why;
+        switch (audio::scanWav(head, size_t(size), layout, why)) {
+            case audio::WavScan::Ok:
+                return addSamples(path, nullptr, layout.frames, layout.channels, layout.sampleRate,
+                                  layout.lengthSeconds());
+            case audio::WavScan::Failed:
+                log::error("audio: bad sound file ", path, ": ", why, "; using silence");
+                return addClip(path, 0.0, 0);
+            case audio::WavScan::NeedMore: break;
+        }
+        return std::nullopt;
     }
 
     uint32_t bufferOf(AudioClipHandle h) {
@@ -243,22 +295,7 @@ AudioClipHandle AudioWorld::loadClip(const std::string& path) {
     if (auto it = w.clipByPath.find(path); it != w.clipByPath.end())
         return {it->second, w.clips[it->second].generation};
 
-    AudioClipHandle h;
-    std::optional<std::vector<uint8_t>> bytes = w.config.readFile(path);
-    if (!bytes) {
-        const std::string why = w.localReader ? lastReadError() : std::string();
-        log::error("audio: cannot read sound file ", path, why.empty() ? "" : " (it " + why + ")", "; using silence");
-        h = w.addClip(path, 0.0, 0);
-    } else {
-        audio::PcmData pcm;
-        std::string why;
-        if (audio::decodeWav(*bytes, pcm, why)) {
-            h = w.addPcm(path, pcm);
-        } else {
-            log::error("audio: bad sound file ", path, ": ", why, "; using silence");
-            h = w.addClip(path, 0.0, 0);
-        }
-    }
+    AudioClipHandle h = w.readClip(path);
     w.clips[h.index].cached = true;
     w.clipByPath[path] = h.index;
     return h;

@@ -26,4 +26,20 @@ struct PcmData {
 // half-copied file must not pass as a shorter sound.
 bool decodeWav(std::span<const uint8_t> bytes, PcmData& out, std::string& error);
 
+// Where the samples of a WAV file lie, read from its first bytes: a process
+// that keeps no samples (the silent back end) needs a clip's length, not its
+// data. The checks are decodeWav's, word for word, with `size` the whole
+// file's length; NeedMore when `head` ends before the data chunk's header.
+struct WavLayout {
+    int channels = 0;
+    int sampleRate = 0;
+    int bits = 0;
+    std::size_t dataOffset = 0;  // of the first sample
+    std::size_t frames = 0;
+
+    double lengthSeconds() const { return sampleRate > 0 ? double(frames) / sampleRate : 0.0; }
+};
+enum class WavScan { Ok, Failed, NeedMore };
+WavScan scanWav(std::span<const uint8_t> head, std::size_t size, WavLayout& out, std::string& error);
+
 }  // namespace ah::audio

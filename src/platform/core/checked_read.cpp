@@ -46,9 +46,11 @@ const char* notRegular(mode_t mode) {
 namespace {
 
 // Straight into the caller's buffer, sized by the file's length (it grows
-// only if the file does while it is read).
+// only if the file does while it is read). With `head`, only the first that
+// many bytes are read and `size` is the file's length.
 template <class Bytes>
-ReadResult readWhole(const std::filesystem::path& file, size_t maxBytes, Bytes& out) {
+ReadResult readWhole(const std::filesystem::path& file, size_t maxBytes, Bytes& out, size_t head = SIZE_MAX,
+                     uint64_t* size = nullptr) {
     out.clear();
     // What the path is, looked at before it is opened: a FIFO, a device or a
     // directory is never opened at all.
@@ -81,6 +83,26 @@ ReadResult readWhole(const std::filesystem::path& file, size_t maxBytes, Bytes& 
         ::close(fd);
         return fail(ReadStatus::TooLarge, "is larger than " + megabytes(maxBytes));
     }
+    if (head < static_cast<uint64_t>(st.st_size)) {
+        out.resize(head);
+        size_t got = 0;
+        while (got < head) {
+            ssize_t n = ::read(fd, out.data() + got, head - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                int e = errno;
+                ::close(fd);
+                out.clear();
+                return fail(ReadStatus::Unreadable, std::string("cannot be read: ") + std::strerror(e));
+            }
+            if (n == 0) break;
+            got += static_cast<size_t>(n);
+        }
+        ::close(fd);
+        out.resize(got);
+        *size = got < head ? got : static_cast<uint64_t>(st.st_size);  // shrunk while read: what there was
+        return {};
+    }
     // One byte past the length, so that the end is seen without growing.
     out.resize(static_cast<size_t>(st.st_size) + 1);
     size_t got = 0;
@@ -110,6 +132,7 @@ ReadResult readWhole(const std::filesystem::path& file, size_t maxBytes, Bytes& 
         return fail(ReadStatus::TooLarge, "is larger than " + megabytes(maxBytes));
     }
     out.resize(got);
+    if (size) *size = got;
     return {};
 }
 
@@ -121,6 +144,12 @@ ReadResult readContentFile(const std::filesystem::path& file, size_t maxBytes, s
 
 ReadResult readContentFile(const std::filesystem::path& file, size_t maxBytes, std::vector<uint8_t>& out) {
     return readWhole(file, maxBytes, out);
+}
+
+ReadResult readContentHead(const std::filesystem::path& file, size_t maxBytes, size_t headBytes,
+                           std::vector<uint8_t>& out, uint64_t& fileSize) {
+    fileSize = 0;
+    return readWhole(file, maxBytes, out, headBytes, &fileSize);
 }
 
 int jsonNestingDepth(std::string_view text, bool comments, int stopAbove) {

@@ -52,6 +52,11 @@ struct ReadResult {
 // Reads `file` whole into `out`.
 ReadResult readContentFile(const std::filesystem::path& file, size_t maxBytes, std::string& out);
 ReadResult readContentFile(const std::filesystem::path& file, size_t maxBytes, std::vector<uint8_t>& out);
+// The first `headBytes` of `file` (all of it when shorter), with the same
+// checks, and the file's length in `fileSize`: for a loader that needs only
+// a header.
+ReadResult readContentHead(const std::filesystem::path& file, size_t maxBytes, size_t headBytes,
+                           std::vector<uint8_t>& out, uint64_t& fileSize);
 
 // The deepest nesting of `text` as JSON (strings and, when `comments`, // and
 // /* */ comments skipped), stopping early once past `stopAbove`.
