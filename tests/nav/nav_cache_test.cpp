@@ -163,5 +163,28 @@ TEST(NavBakeCache, UnwritableDirectoryStillBakes) {
     fs::remove(dir.path);
 }
 
+// Many tiles, some with two floors: the tiles built on one thread or on
+// several make the same stored file, byte for byte.
+TEST(NavBakeCache, TheMeshIsTheSameOnAnyNumberOfThreads) {
+    NavGeometry g;
+    g.addFloor({30, 0, 20}, 60, 40);
+    g.addBox({20, 3, 20}, {8, 0.2f, 6});  // a deck with room under it
+    for (int i = 0; i < 12; ++i) g.addBox({4.0f + 4.5f * float(i), 1, 6.0f + float(i % 5) * 6}, {0.6f, 1, 0.6f});
+    std::vector<char> files[2];
+    for (int run = 0; run < 2; ++run) {
+        TempDir dir;
+        setBakeThreads(run == 0 ? 1 : 5);
+        NavWorld w;
+        ASSERT_TRUE(w.bake(g, {}, dir.path));
+        EXPECT_GT(w.bakeStats().tilesX * w.bakeStats().tilesZ, 12);
+        EXPECT_GT(w.bakeStats().layers, w.bakeStats().tilesX * w.bakeStats().tilesZ);
+        std::ifstream in(onlyCacheFile(dir.path), std::ios::binary);
+        files[run].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    setBakeThreads(0);
+    ASSERT_FALSE(files[0].empty());
+    EXPECT_TRUE(files[0] == files[1]);
+}
+
 }  // namespace
 }  // namespace ah::nav

@@ -3,9 +3,14 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/nav/nav_internal.h"
@@ -94,6 +99,142 @@ int ilog2NextPow2(unsigned v) { return static_cast<int>(dtIlog2(dtNextPow2(std::
 }  // namespace
 
 namespace {
+
+// Recast's own messages of one tile, kept for the log in tile order.
+class TileContext final : public rcContext {
+public:
+    explicit TileContext(std::vector<std::string>& lines) : rcContext(true), m_lines(lines) {}
+
+protected:
+    void doLog(const rcLogCategory category, const char* msg, const int len) override {
+        if (category != RC_LOG_PROGRESS) m_lines.emplace_back(msg, static_cast<size_t>(len));
+    }
+
+private:
+    std::vector<std::string>& m_lines;
+};
+
+// One tile's compressed layers (null where a layer failed to build), not yet
+// in the cache; whatever is left here when it goes is freed.
+struct TileLayers {
+    std::vector<std::string> recastLog;
+    bool rasterised = false;
+    int floors = 0;
+    std::vector<std::pair<unsigned char*, int>> layers;
+
+    TileLayers() = default;
+    TileLayers(TileLayers&& o) noexcept { *this = std::move(o); }
+    TileLayers& operator=(TileLayers&& o) noexcept {
+        std::swap(recastLog, o.recastLog);
+        std::swap(layers, o.layers);
+        rasterised = o.rasterised;
+        floors = o.floors;
+        return *this;
+    }
+    ~TileLayers() {
+        for (auto& [data, size] : layers) dtFree(data);
+    }
+};
+
+// What every tile of a bake reads, and the building of one tile's layers.
+struct TileJob {
+    const std::vector<int>& tris;
+    const std::vector<unsigned char>& areas;
+    const float* vf;
+    int nverts;
+    const NavBakeSettings& s;
+    const float* bmin;
+    const float* bmax;
+    float tileWorld, pad;
+    int fieldSize, walkableHeight, walkableClimb, walkableRadius, border;
+    dtTileCacheCompressor* compressor;  // stateless: shared by the threads
+
+    TileLayers build(int tx, int ty, const std::vector<int>& bucket) const {
+        TileLayers out;
+        TileContext ctx(out.recastLog);
+        std::vector<int> localTris;
+        std::vector<unsigned char> localAreas;
+        localTris.reserve(bucket.size() * 3);
+        localAreas.reserve(bucket.size());
+        for (int t : bucket) {
+            localTris.insert(localTris.end(), tris.begin() + t * 3, tris.begin() + t * 3 + 3);
+            localAreas.push_back(areas[size_t(t)]);
+        }
+        float fmin[3] = {bmin[0] + float(tx) * tileWorld - pad, bmin[1], bmin[2] + float(ty) * tileWorld - pad};
+        float fmax[3] = {bmin[0] + float(tx + 1) * tileWorld + pad, bmax[1], bmin[2] + float(ty + 1) * tileWorld + pad};
+
+        rcHeightfield* hf = rcAllocHeightfield();
+        rcCompactHeightfield* chf = rcAllocCompactHeightfield();
+        rcHeightfieldLayerSet* lset = rcAllocHeightfieldLayerSet();
+        bool ok = hf && chf && lset &&
+                  rcCreateHeightfield(&ctx, *hf, fieldSize, fieldSize, fmin, fmax, s.cellSize, s.cellHeight) &&
+                  rcRasterizeTriangles(&ctx, vf, nverts, localTris.data(), localAreas.data(), int(localAreas.size()),
+                                       *hf, walkableClimb);
+        if (ok) {
+            rcFilterLowHangingWalkableObstacles(&ctx, walkableClimb, *hf);
+            rcFilterLedgeSpans(&ctx, walkableHeight, walkableClimb, *hf);
+            rcFilterWalkableLowHeightSpans(&ctx, walkableHeight, *hf);
+            ok = rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *hf, *chf) &&
+                 rcErodeWalkableArea(&ctx, walkableRadius, *chf) &&
+                 rcBuildHeightfieldLayers(&ctx, *chf, border, walkableHeight, *lset);
+        }
+        out.rasterised = ok;
+        if (ok) {
+            out.floors = lset->nlayers;
+            for (int i = 0; i < std::min(lset->nlayers, s.maxLayersPerTile); ++i) {
+                const rcHeightfieldLayer& layer = lset->layers[i];
+                dtTileCacheLayerHeader header{};
+                header.magic = DT_TILECACHE_MAGIC;
+                header.version = DT_TILECACHE_VERSION;
+                header.tx = tx;
+                header.ty = ty;
+                header.tlayer = i;
+                dtVcopy(header.bmin, layer.bmin);
+                dtVcopy(header.bmax, layer.bmax);
+                header.width = static_cast<unsigned char>(layer.width);
+                header.height = static_cast<unsigned char>(layer.height);
+                header.minx = static_cast<unsigned char>(layer.minx);
+                header.maxx = static_cast<unsigned char>(layer.maxx);
+                header.miny = static_cast<unsigned char>(layer.miny);
+                header.maxy = static_cast<unsigned char>(layer.maxy);
+                header.hmin = static_cast<unsigned short>(layer.hmin);
+                header.hmax = static_cast<unsigned short>(layer.hmax);
+                unsigned char* data = nullptr;
+                int dataSize = 0;
+                if (dtStatusFailed(
+                        dtBuildTileCacheLayer(compressor, &header, layer.heights, layer.areas, layer.cons, &data, &dataSize))) {
+                    dtFree(data);
+                    data = nullptr;
+                }
+                out.layers.emplace_back(data, dataSize);
+            }
+        }
+        rcFreeHeightfieldLayerSet(lset);
+        rcFreeCompactHeightfield(chf);
+        rcFreeHeightField(hf);
+        return out;
+    }
+};
+
+std::atomic<int>& bakeThreadsSlot() {
+    static std::atomic<int> n{0};
+    return n;
+}
+
+// Runs body(0..count-1) on up to the bake's threads; the calling thread is one of them.
+void forEachInParallel(size_t count, const std::function<void(size_t)>& body) {
+    int threads = bakeThreadsSlot();
+    if (threads <= 0) threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    threads = int(std::min<size_t>(size_t(threads), count));
+    std::atomic<size_t> next{0};
+    auto run = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < count;) body(i);
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t) helpers.emplace_back(run);
+    run();
+    for (std::thread& h : helpers) h.join();
+}
 
 bool bakeFresh(WorldState& w, const NavGeometry& geometry, const NavBakeSettings& s) {
 
@@ -214,81 +355,46 @@ bool bakeFresh(WorldState& w, const NavGeometry& geometry, const NavBakeSettings
             for (int x = x0; x <= x1; ++x) tileTris[size_t(z * tw + x)].push_back(t);
     }
 
-    std::vector<int> localTris;
-    std::vector<unsigned char> localAreas;
-    const int fieldSize = ts + border * 2;
-    for (int ty = 0; ty < th; ++ty) {
-        for (int tx = 0; tx < tw; ++tx) {
-            const auto& bucket = tileTris[size_t(ty * tw + tx)];
-            if (bucket.empty()) continue;
-            localTris.clear();
-            localAreas.clear();
-            for (int t : bucket) {
-                localTris.insert(localTris.end(), tris.begin() + t * 3, tris.begin() + t * 3 + 3);
-                localAreas.push_back(areas[size_t(t)]);
-            }
-            float fmin[3] = {bmin[0] + float(tx) * tileWorld - pad, bmin[1], bmin[2] + float(ty) * tileWorld - pad};
-            float fmax[3] = {bmin[0] + float(tx + 1) * tileWorld + pad, bmax[1],
-                             bmin[2] + float(ty + 1) * tileWorld + pad};
-
-            rcHeightfield* hf = rcAllocHeightfield();
-            rcCompactHeightfield* chf = rcAllocCompactHeightfield();
-            rcHeightfieldLayerSet* lset = rcAllocHeightfieldLayerSet();
-            bool ok = hf && chf && lset &&
-                      rcCreateHeightfield(&ctx, *hf, fieldSize, fieldSize, fmin, fmax, s.cellSize, s.cellHeight) &&
-                      rcRasterizeTriangles(&ctx, vf, nverts, localTris.data(), localAreas.data(),
-                                           int(localAreas.size()), *hf, walkableClimb);
-            if (ok) {
-                rcFilterLowHangingWalkableObstacles(&ctx, walkableClimb, *hf);
-                rcFilterLedgeSpans(&ctx, walkableHeight, walkableClimb, *hf);
-                rcFilterWalkableLowHeightSpans(&ctx, walkableHeight, *hf);
-                ok = rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *hf, *chf) &&
-                     rcErodeWalkableArea(&ctx, walkableRadius, *chf) &&
-                     rcBuildHeightfieldLayers(&ctx, *chf, border, walkableHeight, *lset);
-            }
-            if (ok) {
-                for (int i = 0; i < std::min(lset->nlayers, s.maxLayersPerTile); ++i) {
-                    const rcHeightfieldLayer& layer = lset->layers[i];
-                    dtTileCacheLayerHeader header{};
-                    header.magic = DT_TILECACHE_MAGIC;
-                    header.version = DT_TILECACHE_VERSION;
-                    header.tx = tx;
-                    header.ty = ty;
-                    header.tlayer = i;
-                    dtVcopy(header.bmin, layer.bmin);
-                    dtVcopy(header.bmax, layer.bmax);
-                    header.width = static_cast<unsigned char>(layer.width);
-                    header.height = static_cast<unsigned char>(layer.height);
-                    header.minx = static_cast<unsigned char>(layer.minx);
-                    header.maxx = static_cast<unsigned char>(layer.maxx);
-                    header.miny = static_cast<unsigned char>(layer.miny);
-                    header.maxy = static_cast<unsigned char>(layer.maxy);
-                    header.hmin = static_cast<unsigned short>(layer.hmin);
-                    header.hmax = static_cast<unsigned short>(layer.hmax);
-                    unsigned char* data = nullptr;
-                    int dataSize = 0;
-                    if (dtStatusFailed(dtBuildTileCacheLayer(&w.compressor, &header, layer.heights, layer.areas,
-                                                             layer.cons, &data, &dataSize))) {
-                        log::warn("nav bake: tile (", tx, ", ", ty, ") layer ", i, " failed to build");
-                        continue;
-                    }
-                    if (dtStatusFailed(cache->addTile(data, dataSize, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
-                        dtFree(data);
-                        log::warn("nav bake: tile (", tx, ", ", ty, ") layer ", i, " does not fit the cache");
-                        continue;
-                    }
-                    ++w.stats.layers;
-                }
-                if (lset->nlayers > s.maxLayersPerTile)
-                    log::warn("nav bake: tile (", tx, ", ", ty, ") has ", lset->nlayers, " floors; only ",
-                              s.maxLayersPerTile, " kept");
-            } else {
-                log::warn("nav bake: tile (", tx, ", ", ty, ") failed to rasterise");
-            }
-            rcFreeHeightfieldLayerSet(lset);
-            rcFreeCompactHeightfield(chf);
-            rcFreeHeightField(hf);
+    // Each tile's layers are built on their own (in parallel: they share only
+    // read-only inputs), then added to the cache in tile order, with every
+    // warning in that order, so the mesh and the log are the same whatever
+    // the number of threads.
+    TileJob job{tris, areas, vf, nverts, s, bmin, bmax, tileWorld, pad, ts + border * 2,
+                walkableHeight, walkableClimb, walkableRadius, border, &w.compressor};
+    std::vector<std::pair<int, int>> work;
+    for (int ty = 0; ty < th; ++ty)
+        for (int tx = 0; tx < tw; ++tx)
+            if (!tileTris[size_t(ty * tw + tx)].empty()) work.emplace_back(tx, ty);
+    std::vector<TileLayers> built(work.size());
+    forEachInParallel(work.size(), [&](size_t i) {
+        const auto [tx, ty] = work[i];
+        built[i] = job.build(tx, ty, tileTris[size_t(ty * tw + tx)]);
+    });
+    for (size_t i = 0; i < work.size(); ++i) {
+        const auto [tx, ty] = work[i];
+        TileLayers& t = built[i];
+        for (const std::string& line : t.recastLog) log::warn("nav bake: ", line);
+        if (!t.rasterised) {
+            log::warn("nav bake: tile (", tx, ", ", ty, ") failed to rasterise");
+            continue;
         }
+        for (size_t l = 0; l < t.layers.size(); ++l) {
+            auto& [data, dataSize] = t.layers[l];
+            if (!data) {
+                log::warn("nav bake: tile (", tx, ", ", ty, ") layer ", l, " failed to build");
+                continue;
+            }
+            if (dtStatusFailed(cache->addTile(data, dataSize, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+                dtFree(data);
+                log::warn("nav bake: tile (", tx, ", ", ty, ") layer ", l, " does not fit the cache");
+            } else {
+                ++w.stats.layers;
+            }
+            data = nullptr;  // the cache's now, or freed
+        }
+        if (t.floors > s.maxLayersPerTile)
+            log::warn("nav bake: tile (", tx, ", ", ty, ") has ", t.floors, " floors; only ", s.maxLayersPerTile,
+                      " kept");
     }
     for (int ty = 0; ty < th; ++ty)
         for (int tx = 0; tx < tw; ++tx) cache->buildNavMeshTilesAt(tx, ty, mesh.get());
@@ -362,3 +468,9 @@ bool bakeWorld(WorldState& w, const std::function<NavGeometry()>& collect, const
 }
 
 }  // namespace ah::nav::detail
+
+namespace ah::nav {
+
+void setBakeThreads(int threads) { detail::bakeThreadsSlot() = threads; }
+
+}  // namespace ah::nav

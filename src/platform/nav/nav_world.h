@@ -46,6 +46,11 @@ struct NavBakeSettings {
     int maxLayersPerTile = 4;    // floors stacked in one tile column [1, 16]
 };
 
+// The threads a fresh bake builds its tiles on: 0 (the default) for one a
+// core, at most 8. The mesh, the stored file and the log are the same
+// whatever the count.
+void setBakeThreads(int threads);
+
 struct NavBakeStats {
     int tilesX = 0, tilesZ = 0;  // tile grid
     int layers = 0;              // compressed tile layers in the cache
