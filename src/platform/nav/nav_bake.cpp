@@ -17,19 +17,58 @@
 
 namespace ah::nav::detail {
 
-dtStatus CopyCompressor::compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
-                                  const int maxCompressedSize, int* compressedSize) {
-    if (bufferSize > maxCompressedSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
-    std::memcpy(compressed, buffer, static_cast<size_t>(bufferSize));
-    *compressedSize = bufferSize;
+// A record is a header byte h and its bytes: h < 128, the next h + 1 bytes
+// as they are; h > 128, the next byte 257 - h times (3 to 128 are written).
+dtStatus RunLengthCompressor::compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
+                                       const int maxCompressedSize, int* compressedSize) {
+    const int n = bufferSize;
+    int i = 0, o = 0;
+    while (i < n) {
+        int run = 1;
+        while (i + run < n && run < 128 && buffer[i + run] == buffer[i]) ++run;
+        if (run >= 3) {
+            if (o + 2 > maxCompressedSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+            compressed[o++] = static_cast<unsigned char>(257 - run);
+            compressed[o++] = buffer[i];
+            i += run;
+            continue;
+        }
+        // Bytes as they are, up to where a run of three starts (a shorter run
+        // saves nothing, and taking it as it is keeps the worst case bounded).
+        int j = i + 1;
+        while (j < n && j - i < 128 && !(j + 2 < n && buffer[j] == buffer[j + 1] && buffer[j] == buffer[j + 2])) ++j;
+        const int count = j - i;
+        if (o + 1 + count > maxCompressedSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+        compressed[o++] = static_cast<unsigned char>(count - 1);
+        std::memcpy(compressed + o, buffer + i, static_cast<size_t>(count));
+        o += count;
+        i = j;
+    }
+    *compressedSize = o;
     return DT_SUCCESS;
 }
 
-dtStatus CopyCompressor::decompress(const unsigned char* compressed, const int compressedSize,
-                                    unsigned char* buffer, const int maxBufferSize, int* bufferSize) {
-    if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
-    std::memcpy(buffer, compressed, static_cast<size_t>(compressedSize));
-    *bufferSize = compressedSize;
+dtStatus RunLengthCompressor::decompress(const unsigned char* compressed, const int compressedSize,
+                                         unsigned char* buffer, const int maxBufferSize, int* bufferSize) {
+    int i = 0, o = 0;
+    while (i < compressedSize) {
+        const int h = compressed[i++];
+        if (h < 128) {
+            const int count = h + 1;
+            if (i + count > compressedSize || o + count > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+            std::memcpy(buffer + o, compressed + i, static_cast<size_t>(count));
+            i += count;
+            o += count;
+        } else if (h > 128) {
+            const int count = 257 - h;
+            if (i >= compressedSize || o + count > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+            std::memset(buffer + o, compressed[i++], static_cast<size_t>(count));
+            o += count;
+        } else {
+            return DT_FAILURE;  // never written
+        }
+    }
+    *bufferSize = o;
     return DT_SUCCESS;
 }
 

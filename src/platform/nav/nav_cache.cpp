@@ -23,7 +23,7 @@ namespace {
 
 constexpr char kMagic[8] = {'A', 'H', 'N', 'A', 'V', 'M', 'S', 'H'};
 // Bump when the payload layout or the bake's output changes for the same input.
-constexpr uint32_t kFormat = 1;
+constexpr uint32_t kFormat = 2;  // 2: layers run-length coded
 constexpr size_t kKeepFiles = 8;  // newest cache files kept in the directory
 
 struct FileHeader {
