@@ -38,11 +38,12 @@ def run_once(cmd):
     wall = (time.perf_counter() - start) * 1000.0
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f"failed ({status}): {' '.join(cmd)}")
+    run_once.cpu = (usage.ru_utime + usage.ru_stime) * 1000.0
     return wall, usage.ru_maxrss / 1024.0
 
 
 def measure(name, cmd, runs, fresh_dir):
-    walls, rss = [], []
+    walls, rss, cpus = [], [], []
     for _ in range(runs):
         if fresh_dir:
             shutil.rmtree(fresh_dir, ignore_errors=True)
@@ -50,7 +51,9 @@ def measure(name, cmd, runs, fresh_dir):
         w, m = run_once(cmd)
         walls.append(w)
         rss.append(m)
+        cpus.append(run_once.cpu)
     print(f"{name:12s} median {statistics.median(walls):8.1f} ms  (min {min(walls):.1f}, max {max(walls):.1f})"
+          f"  CPU median {statistics.median(cpus):.1f} ms"
           f"  peak RSS median {statistics.median(rss):.1f} MB  over {runs} runs")
 
 
