@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ah {
 
@@ -29,6 +30,7 @@ private:
     const int m_maxDepth;
     const bool m_comments;
     std::string m_scratch;
+    std::vector<std::vector<Json>> m_items;  // by depth, see array()
 
     // Whitespace, and comments where they are allowed; false on a comment
     // that is not one (or not closed).
@@ -118,21 +120,31 @@ private:
         }
     }
 
+    // The items gather in a buffer kept for this depth and move into an array
+    // of their exact size: one allocation for the [x, y, z] that levels are
+    // full of, where growing one item at a time took three.
     bool array(Json& out, int depth) {
         if (depth > m_maxDepth) return false;
         ++m_p;  // [
         out = Json::array();
-        auto& items = *out.get_ptr<Json::array_t*>();
         if (!skipSpace()) return false;
         if (m_p < m_end && *m_p == ']') {
             ++m_p;
             return true;
         }
+        if (m_items.size() <= size_t(depth)) m_items.resize(size_t(depth) + 1);
         for (;;) {
-            items.emplace_back();
-            if (!value(items.back(), depth) || !skipSpace() || m_p == m_end) return false;
+            m_items[size_t(depth)].emplace_back();
+            // Deeper arrays may grow m_items meanwhile: that moves the buffers,
+            // never the items in them, so the item stays where it is.
+            if (!value(m_items[size_t(depth)].back(), depth) || !skipSpace() || m_p == m_end) return false;
             if (*m_p == ']') {
                 ++m_p;
+                std::vector<Json>& gathered = m_items[size_t(depth)];
+                auto& items = *out.get_ptr<Json::array_t*>();
+                items.reserve(gathered.size());
+                for (Json& j : gathered) items.push_back(std::move(j));
+                gathered.clear();
                 return true;
             }
             if (*m_p != ',') return false;
