@@ -198,6 +198,37 @@ TEST(NavAgentPlan, UnreachableTargetAddsTheStraightGap) {
     EXPECT_EQ(b.world.findPath({2, 0, 2}, {25, 0, 8}).status, PathStatus::Partial);
 }
 
+// A target walking about out of reach (the player in a room the teacher
+// cannot enter) keeps the partial path, its end following the target; the
+// path is the one a fresh plan gives, and a target that comes within reach
+// is planned to.
+TEST(NavAgentPlan, UnreachableMovingTargetKeepsThePartialPath) {
+    NavGeometry g;
+    g.addFloor({5, 0, 5}, 10, 10);
+    g.addFloor({25, 0, 5}, 10, 10);
+    Baked b(g);
+    NavAgent* a = b.world.agent(b.world.createAgent({2, 0, 2}));
+    a->params.speed = 2;
+    std::vector<Vec3> walk;
+    for (int i = 0; i <= 40; ++i) {
+        const float t = float(i) / 40 * 6.2832f;
+        walk.push_back({25 + 3 * std::cos(t), 0, 5 + 3 * std::sin(t)});
+    }
+    walk.push_back({5, 0, 8});  // onto the agent's island
+    for (size_t i = 0; i < walk.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(a->setDestination(walk[i]));
+        const NavPath fresh = b.world.findPath(a->position(), walk[i]);
+        EXPECT_EQ(a->pathPartial(), fresh.status == PathStatus::Partial);
+        EXPECT_EQ(a->pathPartial(), i + 1 < walk.size());
+        ASSERT_FALSE(fresh.corners.empty());
+        EXPECT_NEAR(a->corners().back().x, fresh.corners.back().x, 1e-3f);
+        EXPECT_NEAR(a->corners().back().z, fresh.corners.back().z, 1e-3f);
+        EXPECT_NEAR(a->remainingDistance(), fresh.length + distance(fresh.corners.back(), fresh.target), 1e-2f);
+        for (int f = 0; f < 6; ++f) b.world.update(kDt);
+    }
+}
+
 TEST(NavAgentPlan, OffMeshDestinationSnapsOrKeepsTheOldPath) {
     Baked b(lCorridor());
     NavAgent* a = b.world.agent(b.world.createAgent({2, 0, 2}));

@@ -59,12 +59,30 @@ bool NavAgent::setDestination(Vec3 target) {
 }
 
 bool NavAgent::retarget(Vec3 target) {
-    // A partial path is planned afresh: the new target may be reachable.
-    if (!m_hasPath || m_partial) return false;
+    if (!m_hasPath) return false;
     detail::WorldState& w = *m_world;
     Vec3 end;
     const dtPolyRef endRef = w.snap(target, kSnapExtents, &end);
     if (endRef == 0) return false;
+    if (m_partial) {
+        // The search that made this path visited every polygon the agent can
+        // reach and the target's was not among them; until the mesh changes
+        // (update() plans every agent again) a target in that polygon is out
+        // of reach too. The path keeps its polygons and ends at the point of
+        // the last one nearest the target, as a plan ending there would.
+        if (m_unreached == 0 || endRef != m_unreached) return false;
+        const dtPolyRef* path = m_corridor->getPath();
+        const int n = m_corridor->getPathCount();
+        if (n == 0) return false;
+        float q[3];
+        if (dtStatusFailed(w.query->closestPointOnPoly(path[n - 1], ptr(end), q, nullptr))) return false;
+        std::copy(path, path + n, w.pathPolys.begin());
+        m_corridor->setCorridor(q, w.pathPolys.data(), n);
+        m_destination = end;
+        m_requested = target;
+        refreshCorners();
+        return true;
+    }
     // The corridor holds the shortest way to its end; a target still inside
     // it is reached along the same polygons, so only its end moves. The mesh
     // changing re-plans in update(), which keeps the corridor current.
@@ -112,6 +130,10 @@ bool NavAgent::plan(Vec3 target) {
     m_destination = end;
     m_requested = target;
     m_partial = partial;
+    // Out of nodes or of room for the polygons, the search may have stopped
+    // short of polygons it could reach.
+    const bool exhaustive = !dtStatusDetail(st, DT_OUT_OF_NODES) && !dtStatusDetail(st, DT_BUFFER_TOO_SMALL);
+    m_unreached = partial && exhaustive ? endRef : 0;
     m_hasPath = true;
     refreshCorners();
     return true;

@@ -151,8 +151,10 @@ private:
 
     bool snapOntoMesh(Vec3 p);
     bool plan(Vec3 target);
-    // Moves the end of a complete path to `target` when the target lies in a
-    // polygon of the current corridor; false when it needs a full plan.
+    // Moves the end of the path to `target` when a full plan would keep the
+    // corridor: a complete path whose corridor holds the target's polygon, or
+    // a partial one whose search saw every reachable polygon while the target
+    // stays in the polygon it was in. False when it needs a full plan.
     bool retarget(Vec3 target);
     void refreshCorners();
     void step(float dt);
@@ -167,6 +169,7 @@ private:
     float m_remaining = 0;
     float m_yaw = 0;
     uint32_t m_poly = 0;  // polygon under the agent; 0 = off the mesh
+    uint32_t m_unreached = 0;  // a partial path: the target's polygon, none of the reachable ones; else 0
     bool m_hasPath = false;
     bool m_partial = false;
     bool m_stopped = false;
