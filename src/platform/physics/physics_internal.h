@@ -263,17 +263,24 @@ struct PhysicsWorld::Impl {
     // What a ray sees is a function of its ends, its mask and the placed
     // colliders alone. Every call that can change what a ray sees (a
     // collider made, moved, switched, reshaped or re-layered, a body placed,
-    // a controller moved, a step) bumps `epoch`; until then the same question
-    // gets the answer it got, so the look components that each cast the
-    // camera's ray in a frame pay for one cast.
+    // a controller moved, a step) bumps `epoch`; a new mutating call must do
+    // the same. A cast keeps, for its ends, the nearest hit on each layer;
+    // until the epoch moves, the same ray under any mask is answered from
+    // them, so the look components that each cast the camera's ray in a
+    // frame (against their own layers) pay for one cast.
+    struct LayerHit {
+        float fraction = 2;  // along the ray; above 1: none
+        uint32_t order = 0;  // which came first of equally near hits
+        RaycastHit hit;
+    };
     struct RayMemo {
         Vec3 origin, direction;
         float maxDistance = 0;
-        uint32_t mask = 0;
         uint64_t epoch = 0;  // 0: empty
-        std::optional<RaycastHit> hit;
+        uint32_t layers = 0;  // layers with a hit
+        std::array<LayerHit, 32> nearest;
     };
-    static constexpr size_t kRayMemos = 16;
+    static constexpr size_t kRayMemos = 4;
     std::array<RayMemo, kRayMemos> rayMemos{};
     size_t nextRayMemo = 0;
     uint64_t epoch = 1;

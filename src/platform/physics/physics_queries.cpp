@@ -51,22 +51,31 @@ struct RayRules {
     }
 };
 
-struct ClosestRay : btCollisionWorld::RayResultCallback {
+// The nearest hit on each layer, the bound left open so that every
+// candidate is reported: a hit is kept when nearer than its layer's (the
+// first of equally near ones stays, as a closest-hit cast keeps it).
+struct NearestPerLayer : btCollisionWorld::RayResultCallback {
     RayRules rules;
     btVector3 to;
-    RaycastHit best;
-    ClosestRay(const RayRules& r, const btVector3& t) : rules(r), to(t) {}
+    PhysicsWorld::Impl::RayMemo& memo;
+    uint32_t seen = 0;
+    NearestPerLayer(const RayRules& r, const btVector3& t, PhysicsWorld::Impl::RayMemo& m)
+        : rules(r), to(t), memo(m) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return rules.objectMayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
         uint32_t s = rules.accept(r);
-        if (s == kNoSlot) return m_closestHitFraction;  // keeps the current bound
-        m_closestHitFraction = r.m_hitFraction;
+        if (s == kNoSlot) return m_closestHitFraction;
+        const uint32_t layer = rules.impl.colliders[s].layer & 31u;
+        PhysicsWorld::Impl::LayerHit& best = memo.nearest[layer];
+        if ((memo.layers & layerBit(layer)) && r.m_hitFraction >= best.fraction) return m_closestHitFraction;
         m_collisionObject = r.m_collisionObject;
-        best = rules.hit(s, r, normalInWorld, to);
+        memo.layers |= layerBit(layer);
+        best.fraction = r.m_hitFraction;
+        best.order = seen++;
+        best.hit = rules.hit(s, r, normalInWorld, to);
         return m_closestHitFraction;
     }
 };
@@ -138,11 +147,12 @@ bool rayBox(const btVector3& localFrom, const btVector3& localTo, const btVector
 // instead of the general convex cast; everything else goes the general way.
 struct FastClosestRay : btBroadphaseRayCallback {
     const PhysicsWorld::Impl& impl;
-    ClosestRay& result;
+    btCollisionWorld::RayResultCallback& result;
     btVector3 from, to;
     btTransform fromT, toT;
 
-    FastClosestRay(const PhysicsWorld::Impl& i, ClosestRay& r, const btVector3& f, const btVector3& t)
+    FastClosestRay(const PhysicsWorld::Impl& i, btCollisionWorld::RayResultCallback& r, const btVector3& f,
+                   const btVector3& t)
         : impl(i), result(r), from(f), to(t) {
         fromT.setIdentity();
         fromT.setOrigin(f);
@@ -197,24 +207,39 @@ bool rayEnds(Vec3 origin, Vec3 direction, float maxDistance, btVector3& from, bt
 
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                                 uint32_t layerMask) const {
-    // The same question since nothing changed: by bits, so that it is the very same question.
+    // The same ray since nothing changed: by bits, so that it is the very same ray.
     auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-    for (const Impl::RayMemo& r : m->rayMemos)
-        if (r.epoch == m->epoch && r.mask == layerMask && same(r.maxDistance, maxDistance) &&
-            same(r.origin, origin) && same(r.direction, direction))
-            return r.hit;
-    std::optional<RaycastHit> hit;
-    btVector3 from, to;
-    if (rayEnds(origin, direction, maxDistance, from, to)) {
-        ClosestRay cb(RayRules{*m, from, layerMask}, to);
-        FastClosestRay walk(*m, cb, from, to);
-        m->broadphase.rayTest(from, to, walk);
-        if (cb.hasHit()) hit = cb.best;
+    Impl::RayMemo* memo = nullptr;
+    for (Impl::RayMemo& r : m->rayMemos)
+        if (r.epoch == m->epoch && same(r.maxDistance, maxDistance) && same(r.origin, origin) &&
+            same(r.direction, direction)) {
+            memo = &r;
+            break;
+        }
+    if (!memo) {
+        memo = &m->rayMemos[m->nextRayMemo];
+        m->nextRayMemo = (m->nextRayMemo + 1) % Impl::kRayMemos;
+        memo->origin = origin;
+        memo->direction = direction;
+        memo->maxDistance = maxDistance;
+        memo->epoch = m->epoch;
+        memo->layers = 0;
+        btVector3 from, to;
+        if (rayEnds(origin, direction, maxDistance, from, to)) {
+            NearestPerLayer cb(RayRules{*m, from, kAllLayers}, to, *memo);
+            FastClosestRay walk(*m, cb, from, to);
+            m->broadphase.rayTest(from, to, walk);
+        }
     }
-    Impl::RayMemo& r = m->rayMemos[m->nextRayMemo];
-    m->nextRayMemo = (m->nextRayMemo + 1) % Impl::kRayMemos;
-    r = {origin, direction, maxDistance, layerMask, m->epoch, hit};
-    return hit;
+    // The nearest over the mask's layers; of equally near ones, the first found.
+    const Impl::LayerHit* best = nullptr;
+    for (uint32_t bits = memo->layers & layerMask; bits; bits &= bits - 1) {
+        const Impl::LayerHit& h = memo->nearest[uint32_t(__builtin_ctz(bits))];
+        if (!best || h.fraction < best->fraction || (h.fraction == best->fraction && h.order < best->order))
+            best = &h;
+    }
+    if (!best) return std::nullopt;
+    return best->hit;
 }
 
 size_t PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
