@@ -133,10 +133,13 @@ void Movement::update() {
     }
     if (!mov) Inputed();
 
-    if (Move.x != 0 && !testFoot) {
+    // The loop sounds while the player walks, forward or sideways; held still
+    // (hidden, sitting, caught) the last Move no longer counts.
+    const bool walking = !mov && (Move.x != 0 || Move.y != 0);
+    if (walking && !testFoot) {
         if (AudioSource* a = _footAudio.get()) a->Play();
         testFoot = true;
-    } else if (Move.x == 0 && testFoot) {
+    } else if (!walking && testFoot) {
         if (AudioSource* a = _footAudio.get()) a->Stop();
         testFoot = false;
     }

@@ -3,9 +3,8 @@
 // Every frame (Update), in this order:
 //   1. unless `mov` is set, Inputed(): input into Move, Look, the run
 //      requirement and the run/crouch wishes;
-//   2. the footstep loop follows the sideways input only (Move.x non-zero
-//      plays it once, exactly zero stops it); this runs even while `mov` is
-//      set, with the last Move;
+//   2. the footstep loop follows the walk: a non-zero Move on either axis
+//      plays it once, and exactly zero, or `mov` set, stops it;
 //   3. unless `mov` is set, Output(): look, move (unless `mov`), transition.
 //
 // The body (this entity) carries the yaw, `CameraHolder` the pitch. The

@@ -233,17 +233,18 @@ TEST_F(MovementTest, WalkingDownARampKeepsTheControllerOnIt) {
     }
 }
 
-TEST_F(MovementTest, FootstepLoopFollowsTheSidewaysInputOnly) {
+TEST_F(MovementTest, FootstepLoopFollowsTheWalk) {
     AudioSource& feet = *player->getComponent<AudioSource>();
     struct Step {
         float h, v;
         bool mov;
         bool playing;
     } steps[] = {
-        {0, 1, false, false},     // forward only: silent
-        {0.2f, 1, false, true},   // any sideways input plays it
-        {-1, 0, false, true},     // keeps playing
-        {0, 0, true, true},       // frozen: the last Move still counts
+        {0, 1, false, true},      // forward only: heard
+        {0.2f, 1, false, true},   // keeps playing
+        {-1, 0, false, true},     // sideways only: still heard
+        {0, 0, true, false},      // held still (hidden, sitting): the last Move is not a walk
+        {0, -1, false, true},     // walking again
         {0, 0, false, false},     // exactly zero stops it
     };
     for (const Step& s : steps) {
@@ -253,9 +254,9 @@ TEST_F(MovementTest, FootstepLoopFollowsTheSidewaysInputOnly) {
         EXPECT_EQ(mv->testFoot, s.playing) << s.h << " " << s.v;
         EXPECT_EQ(feet.isPlaying(), s.playing) << s.h << " " << s.v;
     }
-    // Another part clears testFoot (a new surface clip): the next frame with
-    // sideways input plays again.
-    hold(1, 0);
+    // Another part clears testFoot (a new surface clip): the next frame of
+    // the walk plays again.
+    hold(0, 1);
     world.frame();
     feet.Stop();
     mv->testFoot = false;

@@ -1,5 +1,6 @@
 // What the player hears, rendered through the loopback device: the footstep
-// loop sounds while the player walks sideways and falls silent when it stops.
+// loop sounds while the player walks (W alone, as a player walks) and falls
+// silent when it stops.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -36,7 +37,7 @@ float rmsOfNextSecond(World& w) {
     return audioRms(samples);
 }
 
-TEST(Footsteps, TheLoopSoundsWhileWalkingSidewaysAndStopsWithTheInput) {
+TEST(Footsteps, TheLoopSoundsWhileWalkingAndStopsWithTheInput) {
     registerAllComponents();
     World w;
     AudioSystemConfig config;
@@ -52,9 +53,9 @@ TEST(Footsteps, TheLoopSoundsWhileWalkingSidewaysAndStopsWithTheInput) {
     ScriptedInput& in = *input(w).scripted();
 
     float still = rmsOfNextSecond(w);
-    in.setAxis("Horizontal", 1);
+    in.setAxis("Vertical", 1);
     float walking = rmsOfNextSecond(w);
-    in.setAxis("Horizontal", 0);
+    in.setAxis("Vertical", 0);
     w.runFrames(2);
     float stopped = rmsOfNextSecond(w);
     fs::remove_all(dir);
