@@ -5,6 +5,7 @@
 #include "enemies/change_difficulty.h"
 #include "enemies/character_death_system.h"
 #include "enemies/player_system.h"
+#include "interfaces/player_controls.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/tween/tween.h"
@@ -206,6 +207,11 @@ void MonsterSystem::checkSight() {
 void MonsterSystem::catchPlayer(PlayerSystem& ps) {
     SmuzAudioDown();
     playerUi.with([](Entity& e) { e.setActive(false); });
+    // Caught is held: the body stays where she took it until the respawn
+    // gives the controls back, instead of walking on under the death camera
+    // and dying wherever it got to.
+    if (Entity* p = player.get())
+        if (auto* controls = p->getComponent<IPlayerControls>()) controls->SetControlsEnabled(false);
     setSpeed(0);
     startRoutine(*this, killRoutine());
     ps.alive = false;

@@ -123,6 +123,14 @@ void Movement::onDestroy() {
     }
 }
 
+void Movement::onDisable() {
+    // Switched off (caught, climbing, a trap), the body makes no steps.
+    if (testFoot) {
+        if (AudioSource* a = _footAudio.get()) a->Stop();
+        testFoot = false;
+    }
+}
+
 void Movement::update() {
     // A turn written from outside (the respawn faces the player a set way)
     // becomes the look's own yaw, instead of being undone by the next look.

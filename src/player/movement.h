@@ -79,6 +79,7 @@ public:
     void SetInvertLook(bool invert) override { invertLook = invert; }
     void start() override;
     void onDestroy() override;
+    void onDisable() override;
     void update() override;
     void checkLevel(std::vector<std::string>& faults) const override;
 
