@@ -201,6 +201,51 @@ TEST_F(ModelTest, ControllerClipsFromTheFileDriveTheModelsNodes) {
     EXPECT_TRUE(near(r.nodeToEntity(tip).transformPoint({0, 0, 0}), {0, 1, 0}));
 }
 
+// A socket follows its node through every pose change of the node's parent,
+// and through a change of the model above it (reparenting, the renderer
+// removed) without a stale answer.
+TEST_F(ModelTest, SocketFollowsItsNodeThroughPoseAndHierarchyChanges) {
+    World world;
+    world.beginBatch();
+    Entity& bar = world.createEntity("Bar");
+    auto& r = bar.addComponent<ModelRenderer>();
+    r.model = kBar;
+    Entity& other = world.createEntity("Other");
+    other.transform().setPosition({5, 0, 2});
+    other.transform().setRotation(Quat::euler(0, 90, 0));
+    auto& r2 = other.addComponent<ModelRenderer>();
+    r2.model = kBar;
+    Entity& hand = world.createEntity("Hand", &bar);
+    hand.addComponent<ModelSocket>().node = "Root/Tip";
+    world.endBatch();
+    ASSERT_TRUE(r.data());
+    const int root = r.data()->findNode("Root"), tip = r.data()->findNode("Root/Tip");
+    auto tipOf = [&](const ModelRenderer& m) { return m.nodeToWorld(tip).transformPoint({}); };
+
+    world.frame();
+    world.frame();
+    EXPECT_TRUE(near(hand.transform().position(), tipOf(r)));
+    const Vec3 rest = tipOf(r);
+    // Only the parent node turns: the tip's matrix must not be the one of before.
+    r.setPoseRotation(root, Quat::euler(0, 0, 90));
+    world.frame();
+    EXPECT_FALSE(near(tipOf(r), rest));
+    EXPECT_TRUE(near(hand.transform().position(), tipOf(r)));
+    EXPECT_TRUE(near(hand.transform().up(), r.nodeToWorld(tip).transformVector(Vec3::up()).normalized()));
+
+    hand.setParent(&other, false);
+    world.frame();
+    EXPECT_TRUE(near(hand.transform().position(), tipOf(r2)));
+
+    // The renderer gone: the socket stays where it was, as one without a model.
+    const Vec3 held = hand.transform().position();
+    world.destroy(r2);
+    world.frame();
+    other.transform().setPosition({-3, 0, 0});
+    world.frame();
+    EXPECT_TRUE(near(hand.transform().position(), held + Vec3{-8, 0, -2}));
+}
+
 TEST_F(ModelTest, LevelCheckNamesTheObjectOfAMissingOrBrokenModelOrNode) {
     registerAnimComponents(ComponentRegistry::global());
     registerModelComponents(ComponentRegistry::global());

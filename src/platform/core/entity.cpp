@@ -99,8 +99,15 @@ void Transform::setRotation(Quat q) {
 }
 
 void Transform::setPositionAndRotation(Vec3 p, Quat q) {
-    setPosition(p);
-    setRotation(q);
+    // Both local values from the parent as it stands, then one change.
+    if (const Transform* par = parent()) {
+        m_localPosition = par->inverseTransformPoint(p);
+        m_localRotation = (par->rotation().inverse() * q.normalized()).normalized();
+    } else {
+        m_localPosition = p;
+        m_localRotation = q.normalized();
+    }
+    markDirty();
 }
 
 void Transform::lookAt(Vec3 target, Vec3 up) {

@@ -41,7 +41,7 @@ Entity& World::createEntity(std::string name, Entity* parent) {
         m_sceneRoots.push_back(&e);
         e.m_activeInHierarchy = true;
     }
-    m_orderDirty = true;
+    structureChanged();
     return e;
 }
 
@@ -54,13 +54,13 @@ void World::removeRoot(Entity& e) {
     auto drop = [&](std::vector<Entity*>& v) { v.erase(std::remove(v.begin(), v.end(), &e), v.end()); };
     drop(m_sceneRoots);
     drop(m_persistentRoots);
-    m_orderDirty = true;
+    structureChanged();
 }
 
 void World::addRoot(Entity& e) {
     if (e.m_persistent) m_persistentRoots.push_back(&e);
     else m_sceneRoots.push_back(&e);
-    m_orderDirty = true;
+    structureChanged();
 }
 
 void World::dontDestroyOnLoad(Entity& e) {
@@ -70,7 +70,7 @@ void World::dontDestroyOnLoad(Entity& e) {
     if (it != m_sceneRoots.end()) m_sceneRoots.erase(it);
     r->m_persistent = true;
     m_persistentRoots.push_back(r);
-    m_orderDirty = true;
+    structureChanged();
 }
 
 bool World::isPersistent(const Entity& e) const {
@@ -149,7 +149,7 @@ void World::endBatch() {
 }
 
 void World::onComponentAdded(Component& c) {
-    m_orderDirty = true;
+    structureChanged();
     if (!c.entity().activeInHierarchy()) return;
     if (m_batchDepth > 0) {
         m_batchAdded.push_back(&c);
@@ -275,7 +275,7 @@ void World::destroy(Entity& e) {
     if (e.m_destroyed) return;
     markDestroyed(e);
     m_pendingDestroy.push_back(&e);
-    m_orderDirty = true;
+    structureChanged();
 }
 
 void World::destroy(Component& c) {
@@ -286,7 +286,7 @@ void World::destroy(Component& c) {
     }
     c.m_destroyed = true;
     m_pendingComponentDestroy.push_back(&c);
-    m_orderDirty = true;
+    structureChanged();
 }
 
 void World::noteMoved(Transform& t) {
@@ -356,7 +356,7 @@ void World::destroyMarked() {
                 if (std::find(ents.begin(), ents.end(), p) != ents.end()) ancestorPending = true;
             if (!ancestorPending) freeEntity(*e);
         }
-        m_orderDirty = true;
+        structureChanged();
     }
 }
 

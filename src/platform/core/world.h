@@ -222,7 +222,11 @@ public:
     void onComponentAdded(Component& c);
     void onComponentEnabledChanged(Component& c);
     void onActiveChanged(Entity& e);
-    void onHierarchyChanged() { m_orderDirty = true; }
+    void onHierarchyChanged() { structureChanged(); }
+    // Bumped whenever an entity or component is created or destroyed or an
+    // entity changes parent: a lookup by type through the hierarchy that was
+    // made at this value still holds while it stands.
+    uint64_t structureVersion() const { return m_structureVersion; }
     void removeRoot(Entity& e);
     void addRoot(Entity& e);
 
@@ -240,6 +244,10 @@ private:
     void queueStart(Component& c);
     void runStarts();
     void rebuildOrder();
+    void structureChanged() {
+        m_orderDirty = true;
+        ++m_structureVersion;
+    }
     template <class F>
     void forEachUpdatable(std::vector<Component*>& order, uint8_t idleBit, F&& f);
     // Index loop: a system may be added while the systems run.
@@ -268,6 +276,7 @@ private:
     // m_order without the components whose callback is the empty default.
     std::vector<Component*> m_fixedOrder, m_updateOrder, m_lateOrder;
     bool m_orderDirty = true;
+    uint64_t m_structureVersion = 1;
     std::vector<Component*> m_startQueue;
 
     int m_batchDepth = 0;

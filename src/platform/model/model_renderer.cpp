@@ -117,32 +117,29 @@ bool ModelRenderer::ensureLoaded() const {
         m_pose[i] = {n.translation, n.rotation, n.scale};
     }
     m_nodeMatrices.assign(m_pose.size(), Mat4{});
+    m_nodeStamp.assign(m_pose.size(), 0);
     markPoseChanged();
     return true;
 }
 
+const Mat4& ModelRenderer::nodeMatrix(size_t i) const {
+    if (m_nodeStamp[i] == m_poseVersion) return m_nodeMatrices[i];
+    const Local& l = m_pose[i];
+    Mat4 local = Mat4::trs(l.t, l.r, l.s);
+    int p = m_data->nodes[i].parent;
+    m_nodeMatrices[i] = p >= 0 ? nodeMatrix(size_t(p)) * local : local;
+    m_nodeStamp[i] = m_poseVersion;
+    return m_nodeMatrices[i];
+}
+
 void ModelRenderer::computePose() const {
-    if (!m_poseDirty || !m_data) return;
-    m_poseDirty = false;
-    // Parents come before children in no guaranteed order, so each node
-    // walks up once through the memo.
-    std::vector<char> done(m_pose.size(), 0);
-    auto solve = [&](auto&& self, size_t i) -> const Mat4& {
-        if (done[i]) return m_nodeMatrices[i];
-        const Local& l = m_pose[i];
-        Mat4 local = Mat4::trs(l.t, l.r, l.s);
-        int p = m_data->nodes[i].parent;
-        m_nodeMatrices[i] = p >= 0 ? self(self, size_t(p)) * local : local;
-        done[i] = 1;
-        return m_nodeMatrices[i];
-    };
-    for (size_t i = 0; i < m_pose.size(); ++i) solve(solve, i);
+    if (!m_data) return;
+    for (size_t i = 0; i < m_pose.size(); ++i) nodeMatrix(i);
 }
 
 Mat4 ModelRenderer::nodeToEntity(int node) const {
     if (!ensureLoaded() || node < 0 || size_t(node) >= m_pose.size()) return Mat4{};
-    computePose();
-    return m_nodeMatrices[size_t(node)];
+    return nodeMatrix(size_t(node));
 }
 
 Mat4 ModelRenderer::nodeToWorld(int node) const { return transform().localToWorld() * nodeToEntity(node); }
@@ -326,9 +323,11 @@ void ModelSocket::describe(FieldVisitor& v) {
 }
 
 ModelRenderer* ModelSocket::owner() const {
-    for (Entity* e = &entity(); e; e = e->transform().parent() ? &e->transform().parent()->entity() : nullptr)
-        if (auto* r = e->getComponent<ModelRenderer>()) return r;
-    return nullptr;
+    const uint64_t now = world().structureVersion();
+    if (m_ownerFor == now) return m_owner;
+    m_ownerFor = now;
+    m_owner = entity().getComponentInParent<ModelRenderer>();
+    return m_owner;
 }
 
 void ModelSocket::follow() {
@@ -340,7 +339,13 @@ void ModelSocket::follow() {
             log::warn("ModelSocket on '", entity().path(), "': model '", r->model, "' has no node '", node, "'");
     }
     if (m_node < 0) return;
-    Mat4 world = r->nodeToWorld(m_node) * Mat4::trs(offset, Quat::euler(rotation), Vec3::one());
+    if (!m_offsetMade || offset != m_madeOffset || rotation != m_madeRotation) {
+        m_offsetMatrix = Mat4::trs(offset, Quat::euler(rotation), Vec3::one());
+        m_madeOffset = offset;
+        m_madeRotation = rotation;
+        m_offsetMade = true;
+    }
+    Mat4 world = r->nodeToWorld(m_node) * m_offsetMatrix;
     Vec3 pos = world.transformPoint(Vec3::zero());
     Vec3 fwd = world.transformVector(Vec3::forward()), up = world.transformVector(Vec3::up());
     transform().setPositionAndRotation(pos, Quat::lookRotation(fwd, up));
@@ -353,9 +358,11 @@ void ModelSocket::lateUpdate() { follow(); }
 void ModelBone::describe(FieldVisitor& v) { v.field("node", node); }
 
 ModelRenderer* ModelBone::owner() const {
-    for (Transform* t = &transform(); t; t = t->parent())
-        if (auto* r = t->entity().getComponent<ModelRenderer>()) return r;
-    return nullptr;
+    const uint64_t now = world().structureVersion();
+    if (m_ownerFor == now) return m_owner;
+    m_ownerFor = now;
+    m_owner = entity().getComponentInParent<ModelRenderer>();
+    return m_owner;
 }
 
 void ModelBone::lateUpdate() {

@@ -89,7 +89,10 @@ private:
         bool skinned = false;
     };
     bool ensureLoaded() const;
-    void computePose() const;  // m_nodeMatrices from m_pose, when dirty
+    void computePose() const;  // every node's matrix, where stale
+    // One node's matrix (and its ancestors'), computed from m_pose when stale:
+    // a socket or a bone asks for its own chain, not the whole model.
+    const Mat4& nodeMatrix(size_t node) const;
 
     mutable std::shared_ptr<const model::ModelData> m_data;
     mutable bool m_loadTried = false;
@@ -97,13 +100,10 @@ private:
     mutable std::string m_loadError;
     mutable std::vector<Local> m_pose;
     mutable std::vector<Mat4> m_nodeMatrices;  // node to entity
-    mutable bool m_poseDirty = true;     // m_nodeMatrices need computing
+    mutable std::vector<uint64_t> m_nodeStamp;  // the pose version each matrix was computed for
     mutable uint64_t m_poseVersion = 1;  // bumped by every change, for the draw
     uint64_t m_drawnPoseVersion = 0;
-    void markPoseChanged() const {
-        m_poseDirty = true;
-        ++m_poseVersion;
-    }
+    void markPoseChanged() const { ++m_poseVersion; }
     uint64_t m_posedFrame = 0;  // the frame an animator last wrote the pose
 
     std::vector<Draw> m_draws;
@@ -138,6 +138,12 @@ public:
 private:
     ModelRenderer* owner() const;
     mutable int m_node = -2;  // -2 until resolved
+    mutable ModelRenderer* m_owner = nullptr;
+    mutable uint64_t m_ownerFor = 0;  // the world's structure version m_owner was found at
+    // The offset as a matrix, for the offset and rotation it was made from.
+    Mat4 m_offsetMatrix;
+    Vec3 m_madeOffset, m_madeRotation;
+    bool m_offsetMade = false;
 };
 
 // A body part of the level (a rag doll's bone: its collider, rigid body and
@@ -158,6 +164,8 @@ public:
 private:
     ModelRenderer* owner() const;
     int m_node = -2;  // -2 until resolved
+    mutable ModelRenderer* m_owner = nullptr;
+    mutable uint64_t m_ownerFor = 0;  // the world's structure version m_owner was found at
     Mat4 m_offset;    // the part in its node's frame
 };
 
