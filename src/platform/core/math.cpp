@@ -33,22 +33,7 @@ Quat Quat::euler(Vec3 d) {
     return qy * qx * qz;
 }
 
-Quat Quat::normalized() const {
-    float n = std::sqrt(x * x + y * y + z * z + w * w);
-    if (n < 1e-12f) return identity();
-    return {x / n, y / n, z / n, w / n};
-}
 
-Quat Quat::operator*(Quat o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vec3 Quat::operator*(Vec3 v) const {
-    Vec3 u{x, y, z};
-    Vec3 t = cross(u, v) * 2.0f;
-    return v + t * w + cross(u, t);
-}
 
 Vec3 Quat::eulerAngles() const {
     Quat q = normalized();
@@ -130,37 +115,7 @@ Quat slerp(Quat a, Quat b, float t) {
     return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 
-Mat4 Mat4::trs(Vec3 t, Quat r, Vec3 s) {
-    Quat q = r.normalized();
-    Vec3 cx = q * Vec3{s.x, 0, 0};
-    Vec3 cy = q * Vec3{0, s.y, 0};
-    Vec3 cz = q * Vec3{0, 0, s.z};
-    Mat4 out;
-    float v[16] = {cx.x, cx.y, cx.z, 0, cy.x, cy.y, cy.z, 0, cz.x, cz.y, cz.z, 0, t.x, t.y, t.z, 1};
-    std::copy(v, v + 16, out.m);
-    return out;
-}
 
-Mat4 Mat4::operator*(const Mat4& o) const {
-    Mat4 r;
-    for (int c = 0; c < 4; ++c)
-        for (int row = 0; row < 4; ++row) {
-            float sum = 0;
-            for (int k = 0; k < 4; ++k) sum += m[k * 4 + row] * o.m[c * 4 + k];
-            r.m[c * 4 + row] = sum;
-        }
-    return r;
-}
-
-Vec3 Mat4::transformPoint(Vec3 p) const {
-    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
-}
-
-Vec3 Mat4::transformVector(Vec3 v) const {
-    return {m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,
-            m[2] * v.x + m[6] * v.y + m[10] * v.z};
-}
 
 Mat4 Mat4::inverseAffine() const {
     // Inverse of the upper 3x3 by cofactors, then the translation.
