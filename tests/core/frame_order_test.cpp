@@ -119,6 +119,49 @@ TEST(FrameOrder, EntityActivatedDuringAFrameStartsInTheNext) {
     EXPECT_EQ(find("L:Start"), 0) << "pending Starts run first in the frame";
 }
 
+// Inside Update, a batch made by one component (a template copied in) and a
+// started component switched back on by another: everyone after them still
+// runs exactly once in scene order, the switched-on one included; the new
+// objects start in the next frame.
+TEST(FrameOrder, ABatchOrASwitchInsideUpdateNeitherRepeatsNorSkipsAnyone) {
+    struct Quiet : Component {};  // the default callbacks: left out after their first call
+    struct Spawner : Component {
+        Log* log = nullptr;
+        Recorder* wake = nullptr;
+        int frame = 0;
+        void update() override {
+            ++frame;
+            if (frame == 1) {
+                world().beginBatch();
+                for (const char* name : {"N1", "N2"}) addRecorder(world(), *log, name);
+                world().endBatch();
+            } else if (frame == 2 && wake) {
+                wake->setEnabled(true);
+            }
+        }
+    };
+    World w;
+    Log log;
+    w.createEntity("Q").addComponent<Quiet>();
+    auto& a = addRecorder(w, log, "A");
+    auto& s = a.entity().addComponent<Spawner>();
+    s.log = &log;
+    addRecorder(w, log, "B");
+    auto& c = addRecorder(w, log, "C");
+    for (auto* r : {&a, &c}) r->logFixed = false;
+    log.clear();
+    w.frame();
+    EXPECT_EQ(log, (Log{"A:Start", "B:Start", "C:Start", "A:Update", "N1:Awake", "N2:Awake", "N1:OnEnable",
+                        "N2:OnEnable", "B:Update", "C:Update", "A:LateUpdate", "B:LateUpdate", "C:LateUpdate"}));
+    c.setEnabled(false);
+    s.wake = &c;
+    log.clear();
+    w.frame();
+    EXPECT_EQ(log, (Log{"N1:Start", "N2:Start", "B:FixedUpdate", "N1:FixedUpdate", "N2:FixedUpdate", "A:Update",
+                        "C:OnEnable", "B:Update", "C:Update", "N1:Update", "N2:Update", "A:LateUpdate",
+                        "B:LateUpdate", "C:LateUpdate", "N1:LateUpdate", "N2:LateUpdate"}));
+}
+
 TEST(FrameOrder, FixedStepCountFollowsAccumulatedTime) {
     struct Counter : Component {
         int fixed = 0;

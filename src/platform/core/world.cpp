@@ -247,6 +247,7 @@ void World::runStarts() {
     for (Component* c : ordered) {
         if (c->m_destroyed || c->m_started || !c->m_enabled || !c->entity().activeInHierarchy()) continue;
         c->m_started = true;
+        m_listsDirty = true;
         c->start();
     }
 }
@@ -417,38 +418,55 @@ void World::replaceScene(const std::function<void(World&)>& build, int index) {
 // --- frame -----------------------------------------------------------------------
 
 void World::rebuildOrder() {
-    if (!m_orderDirty) return;
-    m_order.clear();
-    forEachEntity([&](Entity& e) {
-        for (auto& c : e.components()) m_order.push_back(c.get());
-    });
+    if (m_orderDirty) {
+        m_order.clear();
+        forEachEntity([&](Entity& e) {
+            for (auto& c : e.components()) m_order.push_back(c.get());
+        });
+        m_orderDirty = false;
+        m_listsDirty = true;
+    }
+    if (!m_listsDirty) return;
+    // Only components that have started: Start runs at the beginning of the
+    // frame, before any list is walked, so none can join a list mid-frame.
     m_fixedOrder.clear();
     m_updateOrder.clear();
     m_lateOrder.clear();
-    for (Component* c : m_order) {
-        if (!(c->m_idle & Component::kIdleFixed)) m_fixedOrder.push_back(c);
-        if (!(c->m_idle & Component::kIdleUpdate)) m_updateOrder.push_back(c);
-        if (!(c->m_idle & Component::kIdleLate)) m_lateOrder.push_back(c);
+    for (uint32_t i = 0; i < m_order.size(); ++i) {
+        Component* c = m_order[i];
+        if (!c->m_started) continue;
+        if (!(c->m_idle & Component::kIdleFixed)) m_fixedOrder.push_back({c, i});
+        if (!(c->m_idle & Component::kIdleUpdate)) m_updateOrder.push_back({c, i});
+        if (!(c->m_idle & Component::kIdleLate)) m_lateOrder.push_back({c, i});
     }
-    m_orderDirty = false;
+    m_listsDirty = false;
+    ++m_listBuilds;
 }
 
 template <class F>
-void World::forEachUpdatable(std::vector<Component*>& order, uint8_t idleBit, F&& f) {
+void World::forEachUpdatable(std::vector<Listed>& order, uint8_t idleBit, F&& f) {
     rebuildOrder();
-    // Components added during the loop are not in this snapshot (they have
-    // not started anyway); destroyed ones stay allocated until the frame ends.
-    const size_t n = order.size();
+    // Components added during the loop are not in the lists (they have not
+    // started); destroyed ones stay allocated until the frame ends.
     bool foundIdle = false;
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = order[i];
-        if (c->m_started && c->m_enabled && !c->m_destroyed && c->entity().m_activeInHierarchy) {
-            f(*c);
-            foundIdle = foundIdle || (c->m_idle & idleBit);
+    uint64_t built = m_listBuilds;
+    for (size_t i = 0; i < order.size(); ++i) {
+        Component* c = order[i].component;
+        if (!c->m_enabled || c->m_destroyed || !c->entity().m_activeInHierarchy) continue;
+        f(*c);
+        foundIdle = foundIdle || (c->m_idle & idleBit);
+        if (m_listBuilds != built) {
+            // A batch ended inside the callback and the lists were made
+            // again: go on after this component's place in scene order.
+            built = m_listBuilds;
+            uint32_t at = uint32_t(std::find(m_order.begin(), m_order.end(), c) - m_order.begin());
+            auto next = std::upper_bound(order.begin(), order.end(), at,
+                                         [](uint32_t a, const Listed& l) { return a < l.at; });
+            i = size_t(next - order.begin()) - 1;
         }
     }
     // The first call told which components have nothing to do: leave them out.
-    if (foundIdle) m_orderDirty = true;
+    if (foundIdle) m_listsDirty = true;
 }
 
 void World::fixedStep() {

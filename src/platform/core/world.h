@@ -248,8 +248,13 @@ private:
         m_orderDirty = true;
         ++m_structureVersion;
     }
+    // A component in a frame list, with its place in m_order.
+    struct Listed {
+        Component* component;
+        uint32_t at;
+    };
     template <class F>
-    void forEachUpdatable(std::vector<Component*>& order, uint8_t idleBit, F&& f);
+    void forEachUpdatable(std::vector<Listed>& order, uint8_t idleBit, F&& f);
     // Index loop: a system may be added while the systems run.
     template <class F>
     void forEachSystem(F&& f) {
@@ -273,9 +278,12 @@ private:
     uint64_t m_nextId = 1;
 
     std::vector<Component*> m_order;
-    // m_order without the components whose callback is the empty default.
-    std::vector<Component*> m_fixedOrder, m_updateOrder, m_lateOrder;
-    bool m_orderDirty = true;
+    // The started components of m_order, without those whose callback is the
+    // empty default.
+    std::vector<Listed> m_fixedOrder, m_updateOrder, m_lateOrder;
+    bool m_orderDirty = true;   // m_order needs the hierarchy walked again
+    bool m_listsDirty = true;   // the lists need making from m_order
+    uint64_t m_listBuilds = 0;  // times the lists were made
     uint64_t m_structureVersion = 1;
     std::vector<Component*> m_startQueue;
 
