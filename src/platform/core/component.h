@@ -29,7 +29,9 @@ public:
     // OnEnable/OnDisable run when the entity is active in the hierarchy.
     void setEnabled(bool enabled);
     // Enabled, on an active entity, and not destroyed.
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const {
+        return m_enabled && !m_destroyed && m_entity && m_entity->activeInHierarchy();
+    }
     bool destroyed() const { return m_destroyed; }
 
     // The registered type name ("Movement"), or the C++ name if unregistered.

@@ -68,26 +68,6 @@ void Transform::setLocalScale(Vec3 s) {
     markDirty();
 }
 
-const Mat4& Transform::localToWorld() const {
-    refresh();
-    return m_world;
-}
-
-Vec3 Transform::position() const {
-    const Mat4& m = localToWorld();
-    return {m.m[12], m.m[13], m.m[14]};
-}
-
-Quat Transform::rotation() const {
-    refresh();
-    return m_worldRotation;
-}
-
-Vec3 Transform::lossyScale() const {
-    refresh();
-    return m_worldScale;
-}
-
 void Transform::setPosition(Vec3 p) {
     if (const Transform* par = parent()) setLocalPosition(par->inverseTransformPoint(p));
     else setLocalPosition(p);
@@ -211,10 +191,6 @@ void Component::setEnabled(bool enabled) {
     if (m_enabled == enabled || m_destroyed) return;
     m_enabled = enabled;
     if (m_entity) m_entity->world().onComponentEnabledChanged(*this);
-}
-
-bool Component::isActiveAndEnabled() const {
-    return m_enabled && !m_destroyed && m_entity && m_entity->activeInHierarchy();
 }
 
 const FrameTime& Component::time() const { return world().time(); }

@@ -42,11 +42,20 @@ public:
     void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::euler(degrees)); }
     void setLocalScale(Vec3 s);
 
-    Vec3 position() const;
-    Quat rotation() const;
+    Vec3 position() const {
+        const Mat4& m = localToWorld();
+        return {m.m[12], m.m[13], m.m[14]};
+    }
+    Quat rotation() const {
+        if (m_dirty) refresh();
+        return m_worldRotation;
+    }
     Vec3 eulerAngles() const { return rotation().eulerAngles(); }
     // Product of the scales up the chain (exact without skew).
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const {
+        if (m_dirty) refresh();
+        return m_worldScale;
+    }
     void setPosition(Vec3 p);
     void setRotation(Quat q);
     void setEulerAngles(Vec3 degrees) { setRotation(Quat::euler(degrees)); }
@@ -56,7 +65,10 @@ public:
     Vec3 right() const { return rotation() * Vec3::right(); }
     Vec3 up() const { return rotation() * Vec3::up(); }
 
-    const Mat4& localToWorld() const;
+    const Mat4& localToWorld() const {
+        if (m_dirty) refresh();
+        return m_world;
+    }
     Mat4 worldToLocal() const { return localToWorld().inverseAffine(); }
     Vec3 transformPoint(Vec3 p) const { return localToWorld().transformPoint(p); }
     Vec3 inverseTransformPoint(Vec3 p) const { return worldToLocal().transformPoint(p); }
@@ -76,7 +88,7 @@ private:
     friend class Entity;
     friend class World;
     void markDirty();
-    void refresh() const;
+    void refresh() const;  // the world values from the parent's, when dirty
 
     Entity* m_entity;
     uint32_t m_movedSlot = 0xFFFFFFFFu;  // place in the world's list of moved transforms
