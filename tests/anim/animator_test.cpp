@@ -51,6 +51,10 @@ TEST_F(AnimTest, DoorSwingsOpenOnOpenedOverItsClipAndSettles) {
     world.runFrames(30);
     EXPECT_EQ(leaf.transform().version(), version);
     EXPECT_NEAR(yaw(leaf), -90, 0.05);
+    // Turned by something else while it rests: the held pose is written back.
+    leaf.transform().setLocalRotation(Quat::euler(0, -45, 0));
+    world.frame();
+    EXPECT_NEAR(yaw(leaf), -90, 0.05);
 
     a.SetBool("Opened", false);
     world.runFrames(75);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/anim/animation_system.h"
 #include "platform/core/checked_read.h"
@@ -75,6 +76,9 @@ float clipTime(const AnimClip& clip, double t) {
     if (clip.loop) return static_cast<float>(std::fmod(t, static_cast<double>(clip.length)));
     return static_cast<float>(std::min(t, static_cast<double>(clip.length)));
 }
+
+// Bit for bit: the times and weight a pose was sampled at.
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 Component* eventReceiver(Entity& e, const AnimEvent& ev) {
     if (!ev.component.empty()) return findComponentByTypeName(e, ev.component);
@@ -219,8 +223,14 @@ void Animator::restart() {
     m_fresh = true;
 }
 
+bool Animator::sameSample(const SampledAt& a, const SampledAt& b) {
+    return a.valid && b.valid && a.state == b.state && a.next == b.next && sameBits(a.tA, b.tA) &&
+           sameBits(a.tB, b.tB) && sameBits(a.weight, b.weight);
+}
+
 void Animator::bind() {
     m_bound = true;
+    m_sampledAt = {};
     m_bindings.clear();
     for (const AnimChannel& ch : m_controller->channels) {
         Binding b;
@@ -406,43 +416,48 @@ void Animator::pose() {
     }
     float tA = clipA ? clipTime(*clipA, m_time) : 0;
     float tB = clipB ? clipTime(*clipB, m_nextTime) : 0;
+    const SampledAt at{true, m_state, m_next, tA, tB, w};
+    const bool resampled = !sameSample(m_sampledAt, at);
+    m_sampledAt = at;
 
     for (size_t ch = 0; ch < m_bindings.size(); ++ch) {
         Binding& b = m_bindings[ch];
-        auto curveOf = [&](const AnimClip* clip) -> const AnimCurve* {
-            if (!clip) return nullptr;
-            int i = clip->channelCurve[ch];
-            return i >= 0 ? &clip->curves[static_cast<size_t>(i)] : nullptr;
-        };
-        const AnimCurve* ca = curveOf(clipA);
-        const AnimCurve* cb = curveOf(clipB);
-        if (b.pose) {
-            // A model's node: no transform version to spare, so every frame writes.
+        if (resampled) {
+            auto curveOf = [&](const AnimClip* clip) -> const AnimCurve* {
+                if (!clip) return nullptr;
+                int i = clip->channelCurve[ch];
+                return i >= 0 ? &clip->curves[static_cast<size_t>(i)] : nullptr;
+            };
+            const AnimCurve* ca = curveOf(clipA);
+            const AnimCurve* cb = curveOf(clipB);
             if (b.kind == AnimChannelKind::Rotation) {
                 Quat q = ca ? sampleQuat(ca->quatKeys, tA) : b.restQuat;
                 if (m_next >= 0) q = slerp(q, cb ? sampleQuat(cb->quatKeys, tB) : b.restQuat, w);
-                b.pose->setPoseRotation(b.part, q);
+                b.sampledQuat = q;
             } else {
                 Vec3 v = ca ? sampleVec3(ca->vec3Keys, tA) : b.restVec;
                 if (m_next >= 0) v = lerp(v, cb ? sampleVec3(cb->vec3Keys, tB) : b.restVec, w);
-                if (b.kind == AnimChannelKind::Position) b.pose->setPosePosition(b.part, v);
-                else b.pose->setPoseScale(b.part, v);
+                b.sampledVec = v;
             }
+        }
+        if (b.pose) {
+            // A model's node: no transform version to spare, so every frame writes.
+            if (b.kind == AnimChannelKind::Rotation) b.pose->setPoseRotation(b.part, b.sampledQuat);
+            else if (b.kind == AnimChannelKind::Position) b.pose->setPosePosition(b.part, b.sampledVec);
+            else b.pose->setPoseScale(b.part, b.sampledVec);
             continue;
         }
         Entity* target = b.target.get();
         if (!target) continue;
         Transform& tr = target->transform();
         if (b.kind == AnimChannelKind::Rotation) {
-            Quat q = ca ? sampleQuat(ca->quatKeys, tA) : b.restQuat;
-            if (m_next >= 0) q = slerp(q, cb ? sampleQuat(cb->quatKeys, tB) : b.restQuat, w);
+            const Quat q = b.sampledQuat;
             if (b.written && q == b.lastQuat && tr.localRotation() == b.readBackQuat) continue;
             tr.setLocalRotation(q);
             b.lastQuat = q;
             b.readBackQuat = tr.localRotation();
         } else {
-            Vec3 v = ca ? sampleVec3(ca->vec3Keys, tA) : b.restVec;
-            if (m_next >= 0) v = lerp(v, cb ? sampleVec3(cb->vec3Keys, tB) : b.restVec, w);
+            const Vec3 v = b.sampledVec;
             bool isPos = b.kind == AnimChannelKind::Position;
             Vec3 current = isPos ? tr.localPosition() : tr.localScale();
             if (b.written && v == b.lastVec && current == b.readBackVec) continue;

@@ -106,6 +106,17 @@ private:
         bool written = false;
         Vec3 lastVec, readBackVec;
         Quat lastQuat, readBackQuat;
+        // The value the last pose sampled (blend included).
+        Vec3 sampledVec;
+        Quat sampledQuat;
+    };
+    // What the last pose sampled at: the same clips at the same times sample
+    // the same values, so a resting animator (a door shut, a clip held at
+    // its end) takes its samples once.
+    struct SampledAt {
+        bool valid = false;
+        int state = -1, next = -1;
+        float tA = 0, tB = 0, weight = 0;
     };
 
     // Loads the controller on first use (awake, or a parameter call before it).
@@ -118,6 +129,7 @@ private:
     bool conditionsHold(const AnimTransition& t) const;
     const AnimTransition* chooseTransition() const;
     void pose();
+    static bool sameSample(const SampledAt& a, const SampledAt& b);
     bool stillPlaying(uint64_t generation) const;
     void warnOnce(const std::string& key, const std::string& line) const;
 
@@ -126,6 +138,7 @@ private:
     mutable std::vector<ParamValue> m_params;
     std::vector<Binding> m_bindings;  // one per controller channel
     bool m_bound = false;
+    SampledAt m_sampledAt;
 
     int m_state = -1;
     double m_time = 0;

@@ -1,5 +1,7 @@
 #include "platform/model/model_renderer.h"
 
+#include <cstring>
+
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/render/render_server.h"
@@ -155,19 +157,38 @@ Vec3 ModelRenderer::posePosition(int part) const { return m_pose.at(size_t(part)
 Quat ModelRenderer::poseRotation(int part) const { return m_pose.at(size_t(part)).r; }
 Vec3 ModelRenderer::poseScale(int part) const { return m_pose.at(size_t(part)).s; }
 
+namespace {
+// Bit for bit, so that a value written again (an animator holding a key)
+// keeps the matrices made from it, and any other value replaces it.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 void ModelRenderer::setPosePosition(int part, Vec3 v) {
-    m_pose.at(size_t(part)).t = v;
-    markPoseChanged();
+    Vec3& t = m_pose.at(size_t(part)).t;
+    if (!sameBits(t, v)) {
+        t = v;
+        markPoseChanged();
+    }
     m_posedFrame = world().time().frameCount;
 }
 void ModelRenderer::setPoseRotation(int part, Quat q) {
-    m_pose.at(size_t(part)).r = q.normalized();
-    markPoseChanged();
+    Quat& r = m_pose.at(size_t(part)).r;
+    q = q.normalized();
+    if (!sameBits(r, q)) {
+        r = q;
+        markPoseChanged();
+    }
     m_posedFrame = world().time().frameCount;
 }
 void ModelRenderer::setPoseScale(int part, Vec3 v) {
-    m_pose.at(size_t(part)).s = v;
-    markPoseChanged();
+    Vec3& s = m_pose.at(size_t(part)).s;
+    if (!sameBits(s, v)) {
+        s = v;
+        markPoseChanged();
+    }
     m_posedFrame = world().time().frameCount;
 }
 
