@@ -436,6 +436,24 @@ TEST(Scenes, FindByNameAndPathAndComponentLookup) {
     EXPECT_NE(door.getComponentInParent<RoutineOwner>(), nullptr);
     EXPECT_EQ(school.getComponentInParent<RoutineOwner>(), nullptr);
     EXPECT_NE(school.getComponentInChildren<RoutineOwner>(), nullptr);
+
+    // findComponent answers as a fresh walk would after every kind of change.
+    auto* onDoor = door.getComponent<RoutineOwner>();
+    EXPECT_EQ(w.findComponent<RoutineOwner>(), onDoor);
+    auto& onHidden = hidden.addComponent<RoutineOwner>();
+    EXPECT_EQ(w.findComponent<RoutineOwner>(), onDoor);
+    floor.setActive(false);
+    EXPECT_EQ(w.findComponent<RoutineOwner>(), nullptr) << "the only active one went with its parent";
+    hidden.setActive(true);
+    EXPECT_EQ(w.findComponent<RoutineOwner>(), &onHidden);
+    floor.setActive(true);
+    EXPECT_EQ(w.findComponent<RoutineOwner>(), onDoor) << "scene order: the school comes first";
+    door.setParent(&hidden);
+    EXPECT_EQ(w.findComponent<RoutineOwner>(), &onHidden) << "moved after the other one";
+    w.destroy(onHidden);
+    EXPECT_EQ(w.findComponent<RoutineOwner>(), onDoor);
+    auto& early = school.addComponent<RoutineOwner>();
+    EXPECT_EQ(w.findComponent<RoutineOwner>(), &early);
 }
 
 TEST(Transforms, ReparentKeepsWorldPoseUnlessToldOtherwise) {

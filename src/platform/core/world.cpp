@@ -191,6 +191,7 @@ void World::refreshActive(Entity& e, bool parentActive, std::vector<Entity*>& ac
     bool now = parentActive && e.m_activeSelf && !e.m_destroyed;
     if (now != e.m_activeInHierarchy) {
         e.m_activeInHierarchy = now;
+        ++m_activityVersion;
         (now ? activated : deactivated).push_back(&e);
     }
     for (Entity* c : e.m_children) refreshActive(*c, now, activated, deactivated);

@@ -135,13 +135,19 @@ public:
     void forEachEntity(F&& f) const {
         for (Entity* r : roots()) forEachIn(*r, f);
     }
-    // First component of type T on any active entity, or null.
+    // First component of type T on any active entity, or null. The answer
+    // is kept until an entity or component comes or goes, an entity changes
+    // parent or an entity's activity changes.
     template <class T>
     T* findComponent() const {
+        Found& kept = m_found[std::type_index(typeid(T))];
+        if (kept.structure == m_structureVersion && kept.activity == m_activityVersion)
+            return static_cast<T*>(kept.component);
         T* found = nullptr;
         forEachEntity([&](Entity& e) {
             if (!found && e.activeInHierarchy()) found = e.getComponent<T>();
         });
+        kept = {m_structureVersion, m_activityVersion, found};
         return found;
     }
     Entity* entityById(uint64_t id) const;
@@ -285,6 +291,12 @@ private:
     bool m_listsDirty = true;   // the lists need making from m_order
     uint64_t m_listBuilds = 0;  // times the lists were made
     uint64_t m_structureVersion = 1;
+    uint64_t m_activityVersion = 1;  // bumped when any entity's activeInHierarchy changes
+    struct Found {
+        uint64_t structure = 0, activity = 0;
+        void* component = nullptr;  // a T*
+    };
+    mutable std::unordered_map<std::type_index, Found> m_found;  // findComponent's answers
     std::vector<Component*> m_startQueue;
 
     int m_batchDepth = 0;
