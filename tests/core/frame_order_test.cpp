@@ -474,6 +474,23 @@ TEST(Transforms, ReparentKeepsWorldPoseUnlessToldOtherwise) {
     uint64_t v = other.transform().version();
     parent.transform().setPosition({0, 0, 0});
     EXPECT_GT(other.transform().version(), v) << "a parent's move changes the child's version";
+
+    // A value written again is no move; any other value is, down the subtree.
+    std::vector<Transform*> moved;
+    w.takeMovedTransforms(moved);
+    v = other.transform().version();
+    Transform& pt = parent.transform();
+    pt.setLocalPosition(pt.localPosition());
+    pt.setLocalRotation(pt.localRotation());
+    pt.setLocalScale(pt.localScale());
+    pt.setPositionAndRotation(pt.position(), pt.rotation());
+    EXPECT_EQ(other.transform().version(), v);
+    w.takeMovedTransforms(moved);
+    EXPECT_TRUE(moved.empty());
+    pt.setPositionAndRotation(pt.position(), Quat::euler(0, 45, 0));
+    EXPECT_GT(other.transform().version(), v);
+    w.takeMovedTransforms(moved);
+    EXPECT_EQ(moved.size(), 3u) << "the parent and both children";
 }
 
 TEST(Random, SeededAndInRange) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/core/component.h"
 #include "platform/core/log.h"
@@ -53,17 +54,29 @@ void Transform::refresh() const {
     m_dirty = false;
 }
 
+namespace {
+// Bit for bit: a value written again is no change (no version, no move).
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 void Transform::setLocalPosition(Vec3 p) {
+    if (sameBits(p, m_localPosition)) return;
     m_localPosition = p;
     markDirty();
 }
 
 void Transform::setLocalRotation(Quat q) {
-    m_localRotation = q.normalized();
+    q = q.normalized();
+    if (sameBits(q, m_localRotation)) return;
+    m_localRotation = q;
     markDirty();
 }
 
 void Transform::setLocalScale(Vec3 s) {
+    if (sameBits(s, m_localScale)) return;
     m_localScale = s;
     markDirty();
 }
@@ -81,12 +94,14 @@ void Transform::setRotation(Quat q) {
 void Transform::setPositionAndRotation(Vec3 p, Quat q) {
     // Both local values from the parent as it stands, then one change.
     if (const Transform* par = parent()) {
-        m_localPosition = par->inverseTransformPoint(p);
-        m_localRotation = (par->rotation().inverse() * q.normalized()).normalized();
+        p = par->inverseTransformPoint(p);
+        q = (par->rotation().inverse() * q.normalized()).normalized();
     } else {
-        m_localPosition = p;
-        m_localRotation = q.normalized();
+        q = q.normalized();
     }
+    if (sameBits(p, m_localPosition) && sameBits(q, m_localRotation)) return;
+    m_localPosition = p;
+    m_localRotation = q;
     markDirty();
 }
 
