@@ -118,3 +118,16 @@ TEST(OcclusionBuffer, AOneSidedWallSeenFromBehindHidesNothing) {
         EXPECT_EQ(buf.trianglesDrawn(), c.hides ? 2 : 0);
     }
 }
+
+TEST(OcclusionBuffer, ABoxReachingPastTheScreenIsJudgedByItsPartOnScreen) {
+    // A ceiling at height 3 from behind the camera to far ahead, facing
+    // down; what lies above it from beside the camera to ahead (its nearest
+    // corners far above the top of the screen) is hidden; what reaches
+    // through it is not.
+    OcclusionBuffer buf = viewFromOrigin();
+    Vec3 a{-20, 3, -5}, b{20, 3, -5}, c{20, 3, 60}, d{-20, 3, 60};
+    buf.addTriangles({a, b, c, a, c, d});
+    EXPECT_TRUE(buf.hidden({-1, 4.5f, 1}, {1, 6, 9})) << "lockers upstairs, overhead and ahead";
+    EXPECT_FALSE(buf.hidden({-1, 2, 1}, {1, 6, 9})) << "through the ceiling";
+    EXPECT_FALSE(buf.hidden({30, 3.5f, 5}, {32, 5, 6})) << "wholly off screen";
+}

@@ -111,16 +111,57 @@ void OcclusionBuffer::rasterise(const ClipVertex& ca, const ClipVertex& cb, cons
 
 bool OcclusionBuffer::hidden(Vec3 min, Vec3 max) const {
     float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f, nearest = 1e30f;
-    for (int i = 0; i < 8; ++i) {
-        Vec3 p{(i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z};
-        ClipVertex v = toClip(p);
-        if (v.w <= 0 || v.z < -v.w) return false;  // reaches the near plane
+    auto take = [&](const ClipVertex& v) {
         float x = bufferX(v.x, v.w), y = bufferY(v.y, v.w);
         minX = std::min(minX, x);
         maxX = std::max(maxX, x);
         minY = std::min(minY, y);
         maxY = std::max(maxY, y);
         nearest = std::min(nearest, v.z / v.w);
+    };
+    ClipVertex c[8];
+    bool inside = true;  // every corner on screen
+    for (int i = 0; i < 8; ++i) {
+        c[i] = toClip({(i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z});
+        if (c[i].w <= 0 || c[i].z < -c[i].w) return false;  // reaches the near plane
+        inside = inside && std::fabs(c[i].x) <= c[i].w && std::fabs(c[i].y) <= c[i].w;
+    }
+    if (inside) {
+        for (const ClipVertex& v : c) take(v);
+    } else {
+        // Only the part on screen can show: each face cut to the screen's
+        // sides, so that a box reaching past an edge towards the camera
+        // (a row of lockers overhead) is judged by its nearest visible point.
+        static constexpr int kFaces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                             {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+        for (const auto& f : kFaces) {
+            ClipVertex poly[12], next[12];
+            int n = 4;
+            for (int k = 0; k < 4; ++k) poly[k] = c[f[k]];
+            for (int plane = 0; plane < 4 && n > 0; ++plane) {
+                // w - x, w + x, w - y, w + y: each >= 0 on the screen's side.
+                auto dist = [plane](const ClipVertex& v) {
+                    float a = plane < 2 ? v.x : v.y;
+                    return (plane & 1) ? v.w + a : v.w - a;
+                };
+                int m = 0;
+                for (int k = 0; k < n; ++k) {
+                    const ClipVertex& a = poly[k];
+                    const ClipVertex& b = poly[(k + 1) % n];
+                    float da = dist(a), db = dist(b);
+                    if (da >= 0) next[m++] = a;
+                    if ((da >= 0) != (db >= 0)) {
+                        float t = da / (da - db);
+                        next[m++] = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                                     a.w + (b.w - a.w) * t};
+                    }
+                }
+                n = m;
+                std::copy(next, next + n, poly);
+            }
+            for (int k = 0; k < n; ++k) take(poly[k]);
+        }
+        if (nearest > 1e29f) return false;  // wholly off screen: the frustum's to decide
     }
     // The pixels the rectangle touches and a ring around them: a pixel
     // whose centre a surface covers may still show what lies behind in its

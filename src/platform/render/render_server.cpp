@@ -143,6 +143,9 @@ struct Batch {
     std::vector<InstanceId> members;
     GpuMesh mesh;   // world space
     Vec3 boundsMin, boundsMax;   // world box of the merged mesh
+    // Each member's world box, min and max: a batch is hidden when all are,
+    // though the box of all (a row of lockers seen along its length) is not.
+    std::vector<Vec3> memberBoxes;
     std::vector<Vec3> occluders;  // its big triangles, three corners each, for the occlusion buffer
     bool dirty = true;
 };
@@ -420,6 +423,7 @@ struct RenderServer::Impl {
         std::sort(b.members.begin(), b.members.end(),
                   [](InstanceId x, InstanceId y) { return x.index < y.index; });
         std::vector<Vec3> points;
+        b.memberBoxes.clear();
         bool lookSet = false;
         for (InstanceId id : b.members) {
             const Instance* inst = instances.get(id);
@@ -452,6 +456,14 @@ struct RenderServer::Impl {
                                    bl.color[3], bl.specular[0], bl.specular[1], bl.emission[0], bl.emission[1],
                                    bl.emission[2]});
                 points.push_back(p);
+            }
+            if (points.size() > base) {
+                Vec3 lo = points[base], hi = lo;
+                for (size_t i = base; i < points.size(); ++i) {
+                    lo = {std::min(lo.x, points[i].x), std::min(lo.y, points[i].y), std::min(lo.z, points[i].z)};
+                    hi = {std::max(hi.x, points[i].x), std::max(hi.y, points[i].y), std::max(hi.z, points[i].z)};
+                }
+                b.memberBoxes.insert(b.memberBoxes.end(), {lo, hi});
             }
             for (uint32_t i : src->indices) m.indices.push_back(base + i);
         }
@@ -1003,6 +1015,7 @@ void RenderServer::renderFrame(const Camera* camera) {
             Vec3 boxMin, boxMax;  // world box, for the occlusion test
             const std::vector<Vec3>* occluders = nullptr;
             OcclusionBuffer::Faces faces = OcclusionBuffer::Faces::Both;
+            const std::vector<Vec3>* memberBoxes = nullptr;  // a batch's, min and max each
         };
         std::vector<Candidate> candidates;
         s.instances.forEach([&](InstanceId, Instance& inst) {
@@ -1033,7 +1046,8 @@ void RenderServer::renderFrame(const Camera* camera) {
                                   // The faces the lit pass keeps (clockwise in front, as drawn).
                                   (b.key.flags & 1u)   ? OcclusionBuffer::Faces::Both
                                   : (b.key.flags & 4u) ? OcclusionBuffer::Faces::CounterClockwise
-                                                       : OcclusionBuffer::Faces::Clockwise});
+                                                       : OcclusionBuffer::Faces::Clockwise,
+                                  b.memberBoxes.size() > 2 ? &b.memberBoxes : nullptr});
         }
 
         // Draw list: what the frustum holds, nearest first so that the depth
@@ -1062,7 +1076,15 @@ void RenderServer::renderFrame(const Camera* camera) {
                 continue;
             }
             if (m_occlusionCulling) {
-                if (s.occlusion.hidden(c.boxMin, c.boxMax)) {
+                auto hidden = [&] {
+                    if (s.occlusion.hidden(c.boxMin, c.boxMax)) return true;
+                    if (!c.memberBoxes) return false;
+                    const std::vector<Vec3>& boxes = *c.memberBoxes;
+                    for (size_t i = 0; i + 1 < boxes.size(); i += 2)
+                        if (!s.occlusion.hidden(boxes[i], boxes[i + 1])) return false;
+                    return true;
+                };
+                if (hidden()) {
                     m_stats.instancesCulled += c.members;
                     m_stats.occluded += c.members;
                     continue;
@@ -1246,13 +1268,15 @@ void RenderServer::renderFrame(const Camera* camera) {
 
             const CameraLight& cl = m_env.cameraLight;
             Vec3 spotPos = cam.position + camRot * cl.localOffset;
-            float si = cl.enabled ? cl.intensity : 0.0f;
+            bool spotOn = cl.enabled && cl.range > 0;
+            float si = spotOn ? cl.intensity : 0.0f;
             float outer = std::clamp(cl.outerAngle, 1.0f, 179.0f);
             float inner = std::clamp(cl.innerAngle, 0.0f, outer - 0.5f);
             glUniform3f(L.spotPos, spotPos.x, spotPos.y, spotPos.z);
             glUniform3f(L.spotDir, camFwd.x, camFwd.y, camFwd.z);
             glUniform3f(L.spotColor, cl.color.r * si, cl.color.g * si, cl.color.b * si);
-            glUniform3f(L.spotParams, cl.enabled ? std::max(cl.range, 0.0f) : 0.0f,
+            // The shader's falloff takes 1 / range^2; off, the colour is zero.
+            glUniform3f(L.spotParams, spotOn ? 1.0f / (cl.range * cl.range) : 1.0f,
                         std::cos(outer * 0.5f * kDegToRad), std::cos(inner * 0.5f * kDegToRad));
 
             glUniform1i(L.fogMode, fogMode);
@@ -1274,7 +1298,7 @@ void RenderServer::renderFrame(const Camera* camera) {
                 posRange[n * 4 + 0] = l.position.x;
                 posRange[n * 4 + 1] = l.position.y;
                 posRange[n * 4 + 2] = l.position.z;
-                posRange[n * 4 + 3] = l.range;
+                posRange[n * 4 + 3] = 1.0f / (l.range * l.range);  // the shader's falloff takes it so
                 colors[n * 3 + 0] = l.color.r * l.intensity;
                 colors[n * 3 + 1] = l.color.g * l.intensity;
                 colors[n * 3 + 2] = l.color.b * l.intensity;

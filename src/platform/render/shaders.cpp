@@ -103,13 +103,13 @@ uniform int u_shadowOn;
 uniform vec2 u_shadowTexel;
 
 uniform int u_pointCount;
-uniform vec4 u_pointPosRange[MAX_POINT_LIGHTS];   // xyz position, w range
+uniform vec4 u_pointPosRange[MAX_POINT_LIGHTS];   // xyz position, w 1 / range^2
 uniform vec3 u_pointColor[MAX_POINT_LIGHTS];      // colour * intensity
 
 uniform vec3 u_spotPos;
 uniform vec3 u_spotDir;
 uniform vec3 u_spotColor;        // zero when off
-uniform vec3 u_spotParams;       // range, cos(outer half angle), cos(inner half angle)
+uniform vec3 u_spotParams;       // 1 / range^2 (0 when off), cos(outer half angle), cos(inner half angle)
 
 uniform int u_fogMode;           // 0 off, 1 linear, 2 exp, 3 exp2
 uniform vec3 u_fogColor;         // linear
@@ -127,10 +127,10 @@ vec3 encodeGamma(vec3 c) {
     return 0.93016547 * s1 + 0.14338733 * s2 - 0.0258791 * s3 - 0.04833901 * c;
 }
 
-float rangeFalloff(float dist, float range) {
-    float x = clamp(dist / range, 0.0, 1.0);
-    float w = 1.0 - x * x;
-    return w * w / (1.0 + 25.0 * x * x);
+// From the squared distance over the squared range, [0, 1): no square root.
+float rangeFalloff(float x2) {
+    float w = 1.0 - x2;
+    return w * w / (1.0 + 25.0 * x2);
 }
 
 float shadowFactor(vec3 n) {
@@ -162,7 +162,7 @@ vec3 shade(vec3 n, vec3 toEye, vec3 toLight, vec3 radiance) {
     // for a division instead of a logarithm and an exponential.
     float x = max(dot(n, h), 0.0);
     float spec = v_specular.x * x / (v_specular.y - v_specular.y * x + x);
-    return radiance * ndl + radiance * spec * ndl;
+    return radiance * (ndl + spec * ndl);
 }
 
 void main() {
@@ -180,16 +180,16 @@ void main() {
     for (int i = 0; i < MAX_POINT_LIGHTS; ++i) {
         if (i >= u_pointCount) break;
         vec3 d = u_pointPosRange[i].xyz - v_worldPos;
-        float dist = length(d);
-        if (dist >= u_pointPosRange[i].w) continue;
-        light += shade(n, toEye, d / max(dist, 1e-4), u_pointColor[i] * rangeFalloff(dist, u_pointPosRange[i].w));
+        float x2 = dot(d, d) * u_pointPosRange[i].w;
+        if (x2 >= 1.0) continue;
+        light += shade(n, toEye, d * inversesqrt(max(dot(d, d), 1e-8)), u_pointColor[i] * rangeFalloff(x2));
     }
     vec3 sd = u_spotPos - v_worldPos;
-    float sdist = length(sd);
-    if (sdist < u_spotParams.x) {
-        vec3 l = sd / max(sdist, 1e-4);
+    float sx2 = dot(sd, sd) * u_spotParams.x;
+    if (sx2 < 1.0) {
+        vec3 l = sd * inversesqrt(max(dot(sd, sd), 1e-8));
         float cone = smoothstep(u_spotParams.y, u_spotParams.z, dot(-l, u_spotDir));
-        light += shade(n, toEye, l, u_spotColor * cone * rangeFalloff(sdist, u_spotParams.x));
+        light += shade(n, toEye, l, u_spotColor * cone * rangeFalloff(sx2));
     }
 
     vec3 color = albedo * light + v_emission;
