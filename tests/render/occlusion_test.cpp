@@ -43,6 +43,7 @@ TEST(OcclusionBuffer, AWallHidesOnlyWhatLiesWhollyBehindItInsideItsOutline) {
         {"far behind, small", {3, 1, 60}, {3.5f, 1.5f, 61}, true},
         {"in front of it", {-1, -1, 5}, {1, 1, 6}, false},
         {"through it", {-1, -1, 9}, {1, 1, 11}, false},
+        {"laid on its face, as a sign on a wall", {-1, -1, 10.02f}, {1, 1, 10.03f}, false},
         {"behind, peeking past its right edge", {9, -1, 20}, {11, 1, 21}, false},
         {"behind, above its top", {-1, 5.5f, 20}, {1, 7, 21}, false},
         {"reaching the near plane", {-1, -1, -1}, {1, 1, 12}, false},

@@ -480,6 +480,41 @@ TEST_F(RenderGl, DepthPrepassDrawsTheSamePixels) {
     EXPECT_GT(pixelAt(withPrepass, kW / 2, kH / 2).sum(), 60);
 }
 
+// A merged batch draws only its members in view and not hidden: the box
+// behind the wall (a batch of its own, nearer) is left out of the boxes'
+// draw, the one beside it drawn, and the picture is the same.
+TEST_F(RenderGl, MembersOfABatchHiddenBehindAWallAreLeftOutOfItsDraw) {
+    auto build = [](RenderServer& rs) {
+        plainLighting(rs);
+        rs.setQualityLevel(3);
+        MeshId cube = rs.createMesh(makeBox());
+        Material wallLook;
+        wallLook.doubleSided = true;  // not merged with the boxes
+        MaterialId wall = rs.createMaterial(wallLook);
+        MaterialId thing = rs.createMaterial();
+        auto place = [&](MaterialId m, Vec3 at, Vec3 size) {
+            rs.setInstanceStatic(rs.createInstance(cube, m, Mat4::trs(at, Quat{}, size)), true);
+        };
+        place(wall, {0.5f, 0.5f, 3}, {3, 3, 0.2f});
+        place(thing, {0.5f, 0.5f, 6}, {1, 1, 1});  // behind the wall
+        place(thing, {4, 0.5f, 6}, {1, 1, 1});     // beside it, in view
+    };
+    RenderServer plain(*window);
+    ASSERT_TRUE(plain.init());
+    plain.setOcclusionCulling(false);
+    build(plain);
+    build(*server);
+    Camera cam = frontCamera();
+    plain.renderFrame(&cam);
+    Image expected = plain.readPixels();
+    EXPECT_EQ(plain.stats().triangles, 36);
+    Image culled = draw(cam);
+    EXPECT_EQ(server->stats().staticBatches, 2);
+    EXPECT_EQ(server->stats().triangles, 24);
+    EXPECT_EQ(server->stats().occluded, 1);
+    EXPECT_EQ(pixelsApart(expected, culled, 0), 0);
+}
+
 TEST_F(RenderGl, OverlayQuadsLandInScreenPixelsWithClipAndSubImageUpdates) {
     // A 4x4 coverage texture, empty; then its top-right 2x2 filled in.
     Image atlas{4, 4, PixelFormat::Alpha8, std::vector<uint8_t>(16, 0)};

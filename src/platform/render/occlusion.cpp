@@ -23,6 +23,19 @@ float bufferY(float y, float w) { return (y / w * 0.5f + 0.5f) * float(Occlusion
 
 void OcclusionBuffer::begin(const Mat4& viewProj) {
     m_viewProj = viewProj;
+    // Clip z is linear in clip w under a perspective: z = a w + b, found
+    // from two points of different w (none under an orthographic view).
+    ClipVertex o = toClip({0, 0, 0});
+    m_depthLinear = false;
+    float best = 1e-6f;
+    for (Vec3 axis : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}}) {
+        ClipVertex p = toClip(axis);
+        if (std::fabs(p.w - o.w) <= best) continue;
+        best = std::fabs(p.w - o.w);
+        m_depthA = (p.z - o.z) / (p.w - o.w);
+        m_depthB = o.z - m_depthA * o.w;
+        m_depthLinear = true;
+    }
     std::fill(m_depth.begin(), m_depth.end(), 1.0f);
     m_triangles = 0;
 }
@@ -110,7 +123,7 @@ void OcclusionBuffer::rasterise(const ClipVertex& ca, const ClipVertex& cb, cons
 }
 
 bool OcclusionBuffer::hidden(Vec3 min, Vec3 max) const {
-    float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f, nearest = 1e30f;
+    float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f, nearest = 1e30f, nearestW = 1e30f;
     auto take = [&](const ClipVertex& v) {
         float x = bufferX(v.x, v.w), y = bufferY(v.y, v.w);
         minX = std::min(minX, x);
@@ -118,6 +131,7 @@ bool OcclusionBuffer::hidden(Vec3 min, Vec3 max) const {
         minY = std::min(minY, y);
         maxY = std::max(maxY, y);
         nearest = std::min(nearest, v.z / v.w);
+        nearestW = std::min(nearestW, v.w);
     };
     ClipVertex c[8];
     bool inside = true;  // every corner on screen
@@ -162,6 +176,13 @@ bool OcclusionBuffer::hidden(Vec3 min, Vec3 max) const {
             for (int k = 0; k < n; ++k) take(poly[k]);
         }
         if (nearest > 1e29f) return false;  // wholly off screen: the frustum's to decide
+    }
+    // A surface laid on another (a trim on a wall, a sign) is not hidden by
+    // it: the rasteriser may draw either where they meet.
+    if (m_depthLinear) {
+        float w = nearestW - kSurfaceMargin;
+        if (w <= 0) return false;
+        nearest = std::min(nearest, (m_depthA * w + m_depthB) / w);
     }
     // The pixels the rectangle touches and a ring around them: a pixel
     // whose centre a surface covers may still show what lies behind in its

@@ -20,6 +20,8 @@ class OcclusionBuffer {
 public:
     static constexpr int kWidth = 256;
     static constexpr int kHeight = 144;
+    // Scene units along the view a box must lie behind what hides it.
+    static constexpr float kSurfaceMargin = 0.05f;
 
     // Clears the buffer for a view (GL clip space, as the camera draws).
     void begin(const Mat4& viewProj);
@@ -45,6 +47,8 @@ private:
     void rasterise(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, Faces faces);
 
     Mat4 m_viewProj;
+    float m_depthA = 0, m_depthB = 0;  // clip z = a w + b
+    bool m_depthLinear = false;
     // The screen's pixels and a guard pixel beyond each edge.
     std::vector<float> m_depth = std::vector<float>(size_t(kWidth + 2) * (kHeight + 2), 1.0f);
     int m_triangles = 0;

@@ -137,6 +137,10 @@ struct BatchKeyHash {
     }
 };
 
+struct IndexRange {
+    uint32_t first, count;  // in indices
+};
+
 struct Batch {
     BatchKey key;
     Material look;  // a copy of a member's material, for the uniforms
@@ -146,6 +150,9 @@ struct Batch {
     // Each member's world box, min and max: a batch is hidden when all are,
     // though the box of all (a row of lockers seen along its length) is not.
     std::vector<Vec3> memberBoxes;
+    // Each member's run of indices, parallel to its box: the members in
+    // view and not hidden are drawn alone, in as few runs as they make.
+    std::vector<IndexRange> memberRanges;
     std::vector<Vec3> occluders;  // its big triangles, three corners each, for the occlusion buffer
     bool dirty = true;
 };
@@ -183,6 +190,9 @@ struct DrawItem {
     Vec3 centre;            // world bounding sphere
     float radius = 0;
     uint32_t lights = 0;    // bit i: the frame's point light i reaches it
+    // A batch with members left out: runs [rangeFirst, +rangeCount) of the
+    // frame's index ranges; none, the whole mesh.
+    uint32_t rangeFirst = 0, rangeCount = 0;
 };
 
 struct OverlayVertex {
@@ -335,6 +345,26 @@ struct RenderServer::Impl {
     std::vector<Batch> batches;
     std::unordered_map<BatchKey, size_t, BatchKeyHash> batchByKey;
     OcclusionBuffer occlusion;
+    std::vector<IndexRange> ranges;  // the frame's runs of batches drawn in part
+
+    // One draw's triangles: the whole mesh or its runs.
+    void drawElements(const DrawItem& item) const {
+        if (item.rangeCount == 0) {
+            glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+            return;
+        }
+        for (uint32_t i = 0; i < item.rangeCount; ++i) {
+            const IndexRange& r = ranges[item.rangeFirst + i];
+            glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(size_t(r.first) * sizeof(uint32_t)));
+        }
+    }
+    int trianglesOf(const DrawItem& item) const {
+        if (item.rangeCount == 0) return item.mesh->indexCount / 3;
+        uint32_t n = 0;
+        for (uint32_t i = 0; i < item.rangeCount; ++i) n += ranges[item.rangeFirst + i].count;
+        return int(n / 3);
+    }
     const Mat4 identity{};
     const float identityNormal[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
@@ -424,6 +454,7 @@ struct RenderServer::Impl {
                   [](InstanceId x, InstanceId y) { return x.index < y.index; });
         std::vector<Vec3> points;
         b.memberBoxes.clear();
+        b.memberRanges.clear();
         bool lookSet = false;
         for (InstanceId id : b.members) {
             const Instance* inst = instances.get(id);
@@ -464,6 +495,7 @@ struct RenderServer::Impl {
                     hi = {std::max(hi.x, points[i].x), std::max(hi.y, points[i].y), std::max(hi.z, points[i].z)};
                 }
                 b.memberBoxes.insert(b.memberBoxes.end(), {lo, hi});
+                b.memberRanges.push_back({uint32_t(m.indices.size()), uint32_t(src->indices.size())});
             }
             for (uint32_t i : src->indices) m.indices.push_back(base + i);
         }
@@ -1016,6 +1048,7 @@ void RenderServer::renderFrame(const Camera* camera) {
             const std::vector<Vec3>* occluders = nullptr;
             OcclusionBuffer::Faces faces = OcclusionBuffer::Faces::Both;
             const std::vector<Vec3>* memberBoxes = nullptr;  // a batch's, min and max each
+            const std::vector<IndexRange>* memberRanges = nullptr;
         };
         std::vector<Candidate> candidates;
         s.instances.forEach([&](InstanceId, Instance& inst) {
@@ -1047,12 +1080,14 @@ void RenderServer::renderFrame(const Camera* camera) {
                                   (b.key.flags & 1u)   ? OcclusionBuffer::Faces::Both
                                   : (b.key.flags & 4u) ? OcclusionBuffer::Faces::CounterClockwise
                                                        : OcclusionBuffer::Faces::Clockwise,
-                                  b.memberBoxes.size() > 2 ? &b.memberBoxes : nullptr});
+                                  b.memberBoxes.size() > 2 ? &b.memberBoxes : nullptr,
+                                  b.memberBoxes.size() > 2 ? &b.memberRanges : nullptr});
         }
 
         // Draw list: what the frustum holds, nearest first so that the depth
         // test rejects hidden surfaces before they are shaded.
         s.drawList.clear();
+        s.ranges.clear();
         const float detailDistance = preset.detailDistance;
         std::erase_if(candidates, [&](const Candidate& c) {
             if (!c.detail || (c.centre - cam.position).magnitude() - c.radius <= detailDistance) return false;
@@ -1075,23 +1110,46 @@ void RenderServer::renderFrame(const Camera* camera) {
                 m_stats.instancesCulled += c.members;
                 continue;
             }
-            if (m_occlusionCulling) {
-                auto hidden = [&] {
-                    if (s.occlusion.hidden(c.boxMin, c.boxMax)) return true;
-                    if (!c.memberBoxes) return false;
-                    const std::vector<Vec3>& boxes = *c.memberBoxes;
-                    for (size_t i = 0; i + 1 < boxes.size(); i += 2)
-                        if (!s.occlusion.hidden(boxes[i], boxes[i + 1])) return false;
-                    return true;
-                };
-                if (hidden()) {
-                    m_stats.instancesCulled += c.members;
-                    m_stats.occluded += c.members;
-                    continue;
-                }
-                if (c.occluders) s.occlusion.addTriangles(*c.occluders, c.faces);
+            bool occlude = m_occlusionCulling;
+            if (occlude && s.occlusion.hidden(c.boxMin, c.boxMax)) {
+                m_stats.instancesCulled += c.members;
+                m_stats.occluded += c.members;
+                continue;
             }
             DrawItem item = c.item;
+            if (c.memberBoxes) {
+                // Member by member: out of view, or hidden behind what the
+                // buffer holds so far, a member is left out of the draw.
+                const std::vector<Vec3>& boxes = *c.memberBoxes;
+                const std::vector<IndexRange>& runs = *c.memberRanges;
+                item.rangeFirst = uint32_t(s.ranges.size());
+                int outOfView = 0, hidden = 0;
+                for (size_t k = 0; k < runs.size(); ++k) {
+                    Vec3 lo = boxes[2 * k], hi = boxes[2 * k + 1];
+                    if (!frustum.intersectsSphere((lo + hi) * 0.5f, (hi - lo).magnitude() * 0.5f)) {
+                        ++outOfView;
+                        continue;
+                    }
+                    if (occlude && s.occlusion.hidden(lo, hi)) {
+                        ++hidden;
+                        continue;
+                    }
+                    if (s.ranges.size() > item.rangeFirst &&
+                        s.ranges.back().first + s.ranges.back().count == runs[k].first)
+                        s.ranges.back().count += runs[k].count;
+                    else
+                        s.ranges.push_back(runs[k]);
+                }
+                item.rangeCount = uint32_t(s.ranges.size()) - item.rangeFirst;
+                m_stats.instancesCulled += outOfView + hidden;
+                m_stats.occluded += hidden;
+                if (item.rangeCount == 0) continue;
+                if (outOfView + hidden == 0) {  // all of it: one draw of the whole mesh
+                    s.ranges.resize(item.rangeFirst);
+                    item.rangeCount = 0;
+                }
+            }
+            if (occlude && c.occluders) s.occlusion.addTriangles(*c.occluders, c.faces);
             item.centre = c.centre;
             item.radius = c.radius;
             s.drawList.push_back(item);
@@ -1217,7 +1275,7 @@ void RenderServer::renderFrame(const Camera* camera) {
         size_t prepassed = 0;
         if (m_depthPrepass) {
             int budget = kPrepassTriangles;
-            while (prepassed < s.drawList.size() && budget > 0) budget -= s.drawList[prepassed++].mesh->indexCount / 3;
+            while (prepassed < s.drawList.size() && budget > 0) budget -= s.trianglesOf(s.drawList[prepassed++]);
         }
         if (prepassed > 0) {
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -1239,7 +1297,7 @@ void RenderServer::renderFrame(const Camera* camera) {
                         glUniformMatrix4fv(s.depthSkinnedJoints, GLsizei(item.joints->size()), GL_FALSE,
                                            item.joints->front().m);
                     glBindVertexArray(item.mesh->vao);
-                    glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+                    s.drawElements(item);
                 }
             }
             glFrontFace(GL_CW);
@@ -1366,10 +1424,10 @@ void RenderServer::renderFrame(const Camera* camera) {
                 glUniformMatrix3fv(L.normalMatrix, 1, GL_FALSE, item.normal);
                 if (skinned)
                     glUniformMatrix4fv(L.joints, GLsizei(item.joints->size()), GL_FALSE, item.joints->front().m);
-                glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+                s.drawElements(item);
                 ++m_stats.drawCalls;
                 if (mesh->merged) ++m_stats.staticBatches;
-                m_stats.triangles += mesh->indexCount / 3;
+                m_stats.triangles += s.trianglesOf(item);
             }
         };
         int shadowTaps = shadows ? (preset.shadowTaps == 1 ? 1 : 4) : 0;
