@@ -130,6 +130,51 @@ TEST(Triggers, EventSequences) {
     for (const Case& c : cases) EXPECT_EQ(runCase(c), c.expected) << c.name;
 }
 
+// Bodies leaving or destroyed take their pairs out of the broadphase, which
+// moves other pairs about in its list: every pair's answer stays its own.
+TEST(Triggers, ACrowdInOneVolumeKeepsEachPairsAnswer) {
+    PhysicsWorld w;
+    ColliderId volume = test::addStaticBox(w, {0, 0, 0}, {4, 2, 4}, 5, {}, 0, true);
+    std::vector<BodyId> bodies;
+    std::vector<ColliderId> colliders;
+    for (int i = 0; i < 6; ++i) {
+        BodyDesc b;
+        b.pose.position = {-1.5f + 0.6f * float(i), 0, 0};
+        b.kinematic = true;
+        b.userId = uint64_t(100 + i);
+        bodies.push_back(w.createBody(b));
+        ColliderDesc c;
+        c.shape = ShapeDesc::sphere(0.25f);
+        c.body = bodies.back();
+        c.userId = b.userId;
+        colliders.push_back(w.createCollider(c));
+    }
+    // One letter per visitor, in visitor order: E(nter) S(tay) X(exit) -(nothing).
+    auto step = [&] {
+        w.step();
+        std::string got(colliders.size(), '-');
+        for (const TriggerEvent& e : w.triggerEvents()) {
+            EXPECT_EQ(e.trigger, volume);
+            const size_t i = size_t(e.otherUserId - 100);
+            got[i] = e.type == TriggerEventType::Enter ? 'E' : e.type == TriggerEventType::Stay ? 'S' : 'X';
+        }
+        return got;
+    };
+    auto place = [&](int i, Vec3 p) { w.setBodyPose(bodies[size_t(i)], {p, {}}); };
+    EXPECT_EQ(step(), "EEEEEE");
+    EXPECT_EQ(step(), "SSSSSS");
+    w.destroyBody(bodies[1]);
+    place(4, {20, 0, 0});
+    EXPECT_EQ(step(), "S-SSXS");
+    place(4, {0.9f, 0, 0.5f});
+    place(0, {-20, 0, 0});
+    EXPECT_EQ(step(), "X-SSES");
+    place(5, {1.2f, 0, -0.5f});  // moved, still inside
+    place(0, {-1.5f, 0, 0});
+    EXPECT_EQ(step(), "E-SSSS");
+    EXPECT_EQ(step(), "S-SSSS");
+}
+
 TEST(Triggers, OffAndOnBeforeTheNextStepEntersAgain) {
     PhysicsWorld w;
     ColliderId volume = test::addStaticBox(w, {0, 0, 0}, {2, 2, 2}, 5, {}, 0, true);

@@ -241,22 +241,29 @@ struct PhysicsWorld::Impl {
     // placement and world transforms alone: a pair whose objects have not
     // moved since the last step gives what it gave then. Anything that
     // changes a shape or a placement (see shapesChanged) forgets them all.
+    // A broadphase pair finds its memo through the pair's user word
+    // (m_internalInfo1: zero when Bullet makes a pair, carried along when it
+    // moves one in its array); the memos of pairs gone are taken back by a
+    // sweep of those a step did not visit.
     struct PairMemo {
         btTransform a, b;
+        const btCollisionObject* objectA = nullptr;
+        const btCollisionObject* objectB = nullptr;
         const btCollisionShape* shapeA = nullptr;
         const btCollisionShape* shapeB = nullptr;
-        uint64_t step = 0;
+        uint64_t step = 0;   // the last step that visited it; 0 while free
+        uint64_t epoch = 0;  // memoEpoch when found was worked out
         std::vector<PairKey> found;
     };
-    using ObjectPair = std::pair<const btCollisionObject*, const btCollisionObject*>;
-    struct ObjectPairHash {
-        size_t operator()(const ObjectPair& p) const {
-            return std::hash<const void*>()(p.first) * 31u ^ std::hash<const void*>()(p.second);
-        }
-    };
-    std::unordered_map<ObjectPair, PairMemo, ObjectPairHash> pairMemos;
+    std::vector<PairMemo> pairMemos;
+    std::vector<uint32_t> freeMemos;
+    uint64_t memoEpoch = 1;
     uint64_t triggerStep = 0;
-    void shapesChanged() { pairMemos.clear(); }
+    void shapesChanged() { ++memoEpoch; }
+    PairMemo& memoFor(btBroadphasePair& pair, const btCollisionObject* a, const btCollisionObject* b);
+    // The step's pairs as gathered (in broadphase order), and the last
+    // gathering with its sorted form: most steps gather the same list.
+    std::vector<PairKey> gathered, lastGathered, lastSorted, scratchFound;
     std::vector<TriggerEvent> events;
     std::vector<BodyPoseUpdate> poseUpdates;
 

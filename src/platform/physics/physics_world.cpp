@@ -627,42 +627,77 @@ bool quickTriggerTest(const PhysicsWorld::Impl& impl, const btCollisionObject* a
 }
 }  // namespace
 
+PhysicsWorld::Impl::PairMemo& PhysicsWorld::Impl::memoFor(btBroadphasePair& pair, const btCollisionObject* a,
+                                                           const btCollisionObject* b) {
+    const auto held = reinterpret_cast<uintptr_t>(pair.m_internalInfo1);
+    if (held != 0 && held <= pairMemos.size()) {
+        PairMemo& m = pairMemos[held - 1];
+        if (m.step != 0 && m.objectA == a && m.objectB == b) return m;
+    }
+    uint32_t index;
+    if (!freeMemos.empty()) {
+        index = freeMemos.back();
+        freeMemos.pop_back();
+    } else {
+        index = uint32_t(pairMemos.size());
+        pairMemos.emplace_back();
+    }
+    PairMemo& m = pairMemos[index];
+    m.objectA = a;
+    m.objectB = b;
+    m.epoch = 0;
+    pair.m_internalInfo1 = reinterpret_cast<void*>(uintptr_t(index) + 1);
+    return m;
+}
+
 void PhysicsWorld::Impl::computeTriggerPairs() {
-    currentPairs.clear();
     // Bounds and pairs as of the poses after integration, not before it.
     world.updateAabbs();
     world.computeOverlappingPairs();
     btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
     const uint64_t step = ++triggerStep;
-    std::vector<PairKey> found;
+    std::vector<PairKey>& found = scratchFound;
     PairContactCallback callback(*this, found);
     auto same = [](const btTransform& x, const btTransform& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    gathered.clear();
     for (int i = 0; i < pairs.size(); ++i) {
         auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
         auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
         if (!isTriggerObject(*this, a) && !isTriggerObject(*this, b)) continue;
-        PairMemo& memo = pairMemos[{a, b}];
-        if (memo.step == 0 || memo.shapeA != a->getCollisionShape() || memo.shapeB != b->getCollisionShape() ||
-            !same(memo.a, a->getWorldTransform()) || !same(memo.b, b->getWorldTransform())) {
+        PairMemo& memo = memoFor(pairs[i], a, b);
+        if (memo.epoch != memoEpoch || memo.shapeA != a->getCollisionShape() ||
+            memo.shapeB != b->getCollisionShape() || !same(memo.a, a->getWorldTransform()) ||
+            !same(memo.b, b->getWorldTransform())) {
             found.clear();
             if (!quickTriggerTest(*this, a, b, callback)) {
                 found.clear();
                 world.contactPairTest(a, b, callback);
             }
-            memo.found = found;
+            memo.found.assign(found.begin(), found.end());
             memo.a = a->getWorldTransform();
             memo.b = b->getWorldTransform();
             memo.shapeA = a->getCollisionShape();
             memo.shapeB = b->getCollisionShape();
+            memo.epoch = memoEpoch;
         }
         memo.step = step;
-        currentPairs.insert(currentPairs.end(), memo.found.begin(), memo.found.end());
+        gathered.insert(gathered.end(), memo.found.begin(), memo.found.end());
     }
-    // Pairs that stopped overlapping are let go now and then.
-    if (pairMemos.size() > 2 * size_t(pairs.size()) + 64)
-        std::erase_if(pairMemos, [step](const auto& kv) { return kv.second.step != step; });
-    std::sort(currentPairs.begin(), currentPairs.end());
-    currentPairs.erase(std::unique(currentPairs.begin(), currentPairs.end()), currentPairs.end());
+    // The memos of pairs that stopped overlapping are let go now and then.
+    if (freeMemos.empty() && pairMemos.size() > 2 * size_t(pairs.size()) + 64)
+        for (uint32_t i = 0; i < pairMemos.size(); ++i)
+            if (PairMemo& m = pairMemos[i]; m.step != 0 && m.step != step) {
+                m.step = 0;
+                m.found.clear();
+                freeMemos.push_back(i);
+            }
+    if (gathered != lastGathered) {
+        lastGathered = gathered;
+        lastSorted = gathered;
+        std::sort(lastSorted.begin(), lastSorted.end());
+        lastSorted.erase(std::unique(lastSorted.begin(), lastSorted.end()), lastSorted.end());
+    }
+    currentPairs = lastSorted;
 }
 
 void PhysicsWorld::Impl::emitTriggerEvents() {
