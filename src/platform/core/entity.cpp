@@ -122,9 +122,17 @@ Entity::~Entity() {
     m_world->forgetMoved(m_transform);
 }
 
+namespace {
+uint64_t g_layerEdits = 0;
+}
+
+uint64_t Entity::layerEdits() { return g_layerEdits; }
+
 void Entity::setLayer(int layer) {
     assert(layer >= 0 && layer < 32);
-    m_layer = std::clamp(layer, 0, 31);
+    const int clamped = std::clamp(layer, 0, 31);
+    if (clamped != m_layer) ++g_layerEdits;
+    m_layer = clamped;
 }
 
 void Entity::setActive(bool active) {

@@ -119,6 +119,9 @@ public:
     bool compareTag(std::string_view tag) const { return m_tag == tag; }
     int layer() const { return m_layer; }
     void setLayer(int layer);
+    // Bumped by every change of any entity's layer, so that a reader can tell
+    // when none changed.
+    static uint64_t layerEdits();
     bool isStatic() const { return m_static; }
     void setStatic(bool s) { m_static = s; }
 

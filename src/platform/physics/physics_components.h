@@ -147,6 +147,7 @@ private:
     std::vector<RaycastHit> m_hits;
     std::vector<BodyPoseUpdate> m_writeOrder;  // writeBack's scratch
     uint64_t m_syncedVersion = 0;  // Transform::latestVersion() at the last full sync
+    uint64_t m_layerEdits = 0;     // Entity::layerEdits() at the last syncState
 };
 
 // The world's physics system, created with the default config on first use.

@@ -488,9 +488,13 @@ void PhysicsSystem::syncState() {
         b->m_appliedVelocity = b->velocity;
         b->m_appliedAngular = b->angularVelocity;
     }
+    // Built colliders read their entity's layer when built: only a layer set
+    // since the last step can differ from the one applied.
+    const bool layersEdited = Entity::layerEdits() != m_layerEdits;
+    m_layerEdits = Entity::layerEdits();
     for (Collider* c : m_colliders) {
         if (!c->m_id.valid()) continue;
-        if (int layer = c->entity().layer(); layer != c->m_appliedLayer) {
+        if (int layer = layersEdited ? c->entity().layer() : c->m_appliedLayer; layer != c->m_appliedLayer) {
             m_server.setColliderLayer(c->m_id, uint32_t(layer));
             c->m_appliedLayer = layer;
         }
