@@ -175,6 +175,62 @@ TEST(Triggers, ACrowdInOneVolumeKeepsEachPairsAnswer) {
     EXPECT_EQ(step(), "S-SSSS");
 }
 
+// Answers are kept while the objects move less than their distance from the
+// boundary: however small the steps, a world that has watched every one of
+// them must agree, step by step, with a world that sees only the last poses.
+TEST(Triggers, SmallMovesAgreeWithAFreshWorldAtEveryStep) {
+    struct Motion {
+        const char* name;
+        ShapeDesc mover;
+        ShapeDesc volume;
+        Pose (*pose)(int step);  // the mover's; the volume stays at the origin
+    };
+    const Motion motions[] = {
+        {"sphere sliding onto a box", ShapeDesc::sphere(0.5f), ShapeDesc::box({1, 1, 1}),
+         [](int k) { return Pose{{3.0f - 0.0073f * float(k), 0.2f, 0}, {}}; }},
+        {"box turning its corner into a sphere", ShapeDesc::box({1, 1, 1}), ShapeDesc::sphere(0.5f),
+         [](int k) { return Pose{{1.15f, 0, 0}, Quat::euler({0, 0.17f * float(k), 0})}; }},
+        {"capsule tilting and sliding past a box's edge", ShapeDesc::capsule(0.3f, 2.0f), ShapeDesc::box({1, 2, 1}),
+         [](int k) { return Pose{{1.5f - 0.004f * float(k), 1.2f, 0.3f}, Quat::euler({0, 0, 0.09f * float(k)})}; }},
+    };
+    auto build = [](PhysicsWorld& w, const Motion& m, const Pose& p) {
+        ColliderDesc v;
+        v.shape = m.volume;
+        v.trigger = true;
+        v.userId = 5;
+        w.createCollider(v);
+        BodyDesc b;
+        b.pose = p;
+        b.kinematic = true;
+        BodyId body = w.createBody(b);
+        ColliderDesc c;
+        c.shape = m.mover;
+        c.body = body;
+        c.userId = 7;
+        w.createCollider(c);
+        return body;
+    };
+    for (const Motion& m : motions) {
+        PhysicsWorld watched;
+        BodyId body = build(watched, m, m.pose(0));
+        int touching = 0;
+        for (int k = 0; k < 400; ++k) {
+            watched.setBodyPose(body, m.pose(k));
+            watched.step();
+            const bool seen = !watched.triggerEvents().empty() &&
+                              watched.triggerEvents()[0].type != TriggerEventType::Exit;
+            PhysicsWorld fresh;
+            build(fresh, m, m.pose(k));
+            fresh.step();
+            ASSERT_EQ(seen, !fresh.triggerEvents().empty()) << m.name << ", step " << k;
+            touching += seen;
+        }
+        // Each motion both touches and leaves the volume alone for a while.
+        EXPECT_GT(touching, 10) << m.name;
+        EXPECT_LT(touching, 390) << m.name;
+    }
+}
+
 TEST(Triggers, OffAndOnBeforeTheNextStepEntersAgain) {
     PhysicsWorld w;
     ColliderId volume = test::addStaticBox(w, {0, 0, 0}, {2, 2, 2}, 5, {}, 0, true);

@@ -183,6 +183,8 @@ public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
     void updateAabbs() override;
+    // The bodies that are neither static nor kinematic (Bullet's own list).
+    const btAlignedObjectArray<btRigidBody*>& dynamicBodies() const { return m_nonStaticRigidBodies; }
     void addCollisionObject(btCollisionObject* o, int group, int mask) override {
         btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
         m_moversStale = true;
@@ -254,6 +256,10 @@ struct PhysicsWorld::Impl {
         uint64_t step = 0;   // the last step that visited it; 0 while free
         uint64_t epoch = 0;  // memoEpoch when found was worked out
         std::vector<PairKey> found;
+        // How far the objects may move from a and b, both together, before
+        // the answer can change (0: not known), and how far each one's parts
+        // reach from its origin.
+        btScalar slack = 0, reachA = 0, reachB = 0;
     };
     std::vector<PairMemo> pairMemos;
     std::vector<uint32_t> freeMemos;

@@ -327,10 +327,22 @@ void PhysicsWorld::Impl::syncBodyTriggers(const BodySlot& b) {
 }
 
 // Bodies asleep on something that moves or vanishes must not hang in the air.
+// Only dynamic bodies wake; with fewer of them than pairs, each one's pair
+// with the object is looked up instead of walking every pair.
 void PhysicsWorld::Impl::wakeNeighbours(btCollisionObject* object) {
     btBroadphaseProxy* proxy = object->getBroadphaseHandle();
     if (!proxy) return;
-    btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+    btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+    btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+    const btAlignedObjectArray<btRigidBody*>& dynamic = world.dynamicBodies();
+    if (dynamic.size() < pairs.size()) {
+        for (int i = 0; i < dynamic.size(); ++i) {
+            btRigidBody* b = dynamic[i];
+            if (b == object || b->isStaticOrKinematicObject() || !b->getBroadphaseHandle()) continue;
+            if (cache->findPair(proxy, b->getBroadphaseHandle())) b->activate(true);
+        }
+        return;
+    }
     for (int i = 0; i < pairs.size(); ++i) {
         btBroadphaseProxy* other = pairs[i].m_pProxy0 == proxy   ? pairs[i].m_pProxy1
                                    : pairs[i].m_pProxy1 == proxy ? pairs[i].m_pProxy0
@@ -553,15 +565,24 @@ int boxesTouch(const Core& a, const Core& b, btScalar band) {
     return -1;
 }
 
-// 1 touching, 0 apart, -1 for the general test to decide.
-int coresTouch(const Core& a, const Core& b) {
+// A bounding sphere's radius about the core's centre (a box's holds its sharp corners).
+btScalar boundOf(const Core& c) {
+    return c.kind == Core::Box ? (c.half + btVector3(c.margin, c.margin, c.margin)).length() : c.half.y() + c.margin;
+}
+
+// 1 touching, 0 apart, -1 for the general test to decide. `slack` is how far
+// the distance of the cores lies from the band around the boundary: while the
+// two together move less than that, the answer is the same (0 when unknown).
+int coresTouch(const Core& a, const Core& b, btScalar& slack) {
+    slack = 0;
     const btScalar reach = a.margin + b.margin;
     const btScalar band = btScalar(1e-3) * std::max(btScalar(1), reach);
-    // Bounding spheres far apart (a box's holds its sharp corners).
-    auto bound = [](const Core& c) {
-        return c.kind == Core::Box ? (c.half + btVector3(c.margin, c.margin, c.margin)).length() : c.half.y() + c.margin;
-    };
-    if ((a.t.getOrigin() - b.t.getOrigin()).length() - bound(a) - bound(b) > band) return 0;
+    // The gap of the bounding spheres is at most the distance of the shapes.
+    const btScalar gap = (a.t.getOrigin() - b.t.getOrigin()).length() - boundOf(a) - boundOf(b);
+    if (gap > band) {
+        slack = gap - band;
+        return 0;
+    }
     if (a.kind == Core::Box && b.kind == Core::Box) return boxesTouch(a, b, band);
     btScalar d;
     if (a.kind == Core::Point) d = pointCoreDistance(a.t.getOrigin(), b);
@@ -569,53 +590,69 @@ int coresTouch(const Core& a, const Core& b) {
     else if (a.kind == Core::Segment) d = segmentCoreDistance(a, b, reach, band);
     else if (b.kind == Core::Segment) d = segmentCoreDistance(b, a, reach, band);
     else return -1;
-    if (d > reach + band) return 0;
-    if (d < reach - band) return 1;
+    // A segment's distance may be a bound on the side of its answer: the slack
+    // is then smaller than the true one, never larger.
+    if (d > reach + band) {
+        slack = d - reach - band;
+        return 0;
+    }
+    if (d < reach - band) {
+        slack = reach - band - d;
+        return 1;
+    }
     return -1;
 }
 
 // An object's parts: itself, or a compound's children.
 constexpr int kMaxParts = 24;
-int partsOf(const PhysicsWorld::Impl& impl, const btCollisionObject* o, Core (&parts)[kMaxParts]) {
+// `radius` bounds how far from the object's origin its parts reach.
+int partsOf(const PhysicsWorld::Impl& impl, const btCollisionObject* o, Core (&parts)[kMaxParts], btScalar& radius) {
     const btCollisionShape* shape = o->getCollisionShape();
     if (!shape->isCompound()) {
         if (!coreOf(shape, o->getWorldTransform(), parts[0])) return -1;
         parts[0].slot = impl.slotOf(o, -1);
+        radius = boundOf(parts[0]);
         return 1;
     }
     const auto* compound = static_cast<const btCompoundShape*>(shape);
     const int n = compound->getNumChildShapes();
     if (n > kMaxParts) return -1;
+    radius = 0;
     for (int i = 0; i < n; ++i) {
         const btCollisionShape* child = compound->getChildShape(i);
-        if (!coreOf(child, o->getWorldTransform() * compound->getChildTransform(i), parts[i])) return -1;
+        const btTransform& local = compound->getChildTransform(i);
+        if (!coreOf(child, o->getWorldTransform() * local, parts[i])) return -1;
         parts[i].slot = child->getUserIndex() >= 0 ? uint32_t(child->getUserIndex()) : kNoSlot;
+        radius = std::max(radius, local.getOrigin().length() + boundOf(parts[i]));
     }
     return n;
 }
 
-bool isTriggerObject(const PhysicsWorld::Impl& impl, const btCollisionObject* o) {
-    int s = o->getUserIndex();
-    return s >= 0 && impl.colliders[uint32_t(s)].trigger;
-}
+// Only trigger colliders are placed without contact response (see place),
+// and the flag is on the object, which the step reads anyway.
+bool isTriggerObject(const btCollisionObject* o) { return !o->hasContactResponse() && o->getUserIndex() >= 0; }
 
 }  // namespace
 
 namespace {
 // The pairs of parts that touch, or false when any pair is for the general
 // test (then nothing is added).
+// The least slack of the part pairs and each object's reach go to `memo`.
 bool quickTriggerTest(const PhysicsWorld::Impl& impl, const btCollisionObject* a, const btCollisionObject* b,
-                      PairContactCallback& out) {
+                      PairContactCallback& out, PhysicsWorld::Impl::PairMemo& memo) {
     Core pa[kMaxParts], pb[kMaxParts];
-    const int na = partsOf(impl, a, pa);
-    const int nb = na < 0 ? -1 : partsOf(impl, b, pb);
+    const int na = partsOf(impl, a, pa, memo.reachA);
+    const int nb = na < 0 ? -1 : partsOf(impl, b, pb, memo.reachB);
     if (nb < 0) return false;
+    btScalar least = BT_LARGE_FLOAT;
     uint32_t touching[2 * kMaxParts * kMaxParts];  // filled up to 2 * count
     int count = 0;
     for (int i = 0; i < na; ++i)
         for (int j = 0; j < nb; ++j) {
-            const int t = coresTouch(pa[i], pb[j]);
+            btScalar slack;
+            const int t = coresTouch(pa[i], pb[j], slack);
             if (t < 0) return false;
+            least = std::min(least, slack);
             if (t > 0) {
                 touching[2 * count] = pa[i].slot;
                 touching[2 * count + 1] = pb[j].slot;
@@ -623,7 +660,17 @@ bool quickTriggerTest(const PhysicsWorld::Impl& impl, const btCollisionObject* a
             }
         }
     for (int i = 0; i < count; ++i) out.add(touching[2 * i], touching[2 * i + 1]);
+    memo.slack = least;
     return true;
+}
+
+// How far any point within `reach` of the origin moved from one transform to
+// the other, at most: the origin's move and the basis's (its Frobenius norm
+// bounds the largest stretch).
+btScalar moved(const btTransform& from, const btTransform& to, btScalar reach) {
+    btScalar sq = 0;
+    for (int r = 0; r < 3; ++r) sq += (to.getBasis()[r] - from.getBasis()[r]).length2();
+    return (to.getOrigin() - from.getOrigin()).length() + std::sqrt(sq) * reach;
 }
 }  // namespace
 
@@ -663,14 +710,22 @@ void PhysicsWorld::Impl::computeTriggerPairs() {
     for (int i = 0; i < pairs.size(); ++i) {
         auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
         auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
-        if (!isTriggerObject(*this, a) && !isTriggerObject(*this, b)) continue;
+        if (!isTriggerObject(a) && !isTriggerObject(b)) continue;
         PairMemo& memo = memoFor(pairs[i], a, b);
-        if (memo.epoch != memoEpoch || memo.shapeA != a->getCollisionShape() ||
-            memo.shapeB != b->getCollisionShape() || !same(memo.a, a->getWorldTransform()) ||
-            !same(memo.b, b->getWorldTransform())) {
+        const btTransform& ta = a->getWorldTransform();
+        const btTransform& tb = b->getWorldTransform();
+        // The answer stands while the objects are where it was found, or have
+        // moved, both together, less than its slack.
+        const bool stands = memo.epoch == memoEpoch && memo.shapeA == a->getCollisionShape() &&
+                            memo.shapeB == b->getCollisionShape() &&
+                            ((same(memo.a, ta) && same(memo.b, tb)) ||
+                             (memo.slack > 0 && moved(memo.a, ta, memo.reachA) + moved(memo.b, tb, memo.reachB) < memo.slack));
+        if (!stands) {
             found.clear();
-            if (!quickTriggerTest(*this, a, b, callback)) {
+            memo.slack = 0;
+            if (!quickTriggerTest(*this, a, b, callback, memo)) {
                 found.clear();
+                memo.slack = 0;
                 world.contactPairTest(a, b, callback);
             }
             memo.found.assign(found.begin(), found.end());
