@@ -197,6 +197,49 @@ TEST_F(PhysicsScene, LayerChangesReachTheServerAtTheNextStep) {
     EXPECT_TRUE(ray({0, 1, 0}, {0, 0, 1}, 10, layerBit(8), hit));
 }
 
+// Shape fields written after the collider was built reach the server at the
+// next step: a ray meets the new surface.
+TEST_F(PhysicsScene, ShapeFieldEditsReachTheServerAtTheNextStep) {
+    struct Edit {
+        const char* name;
+        void (*add)(Entity&);
+        void (*edit)(Entity&);
+        Vec3 from, dir;
+        float before, after;  // hit distances; after < 0: no hit
+    };
+    const Vec3 front{0, 1, -10}, below{0, -10, 0};
+    const Edit edits[] = {
+        {"box size", [](Entity& e) { e.addComponent<BoxCollider>().size = {2, 2, 2}; },
+         [](Entity& e) { e.getComponent<BoxCollider>()->size = {2, 2, 4}; }, front, {0, 0, 1}, 9, 8},
+        {"box centre", [](Entity& e) { e.addComponent<BoxCollider>().size = {2, 2, 2}; },
+         [](Entity& e) { e.getComponent<BoxCollider>()->center = {0, 0, -1}; }, front, {0, 0, 1}, 9, 8},
+        {"sphere radius", [](Entity& e) { e.addComponent<SphereCollider>().radius = 1; },
+         [](Entity& e) { e.getComponent<SphereCollider>()->radius = 2; }, front, {0, 0, 1}, 9, 8},
+        {"capsule radius", [](Entity& e) { e.addComponent<CapsuleCollider>().radius = 0.5f; },
+         [](Entity& e) { e.getComponent<CapsuleCollider>()->radius = 1; }, front, {0, 0, 1}, 9.5f, 9},
+        {"capsule height", [](Entity& e) { e.addComponent<CapsuleCollider>().radius = 0.5f; },
+         [](Entity& e) { e.getComponent<CapsuleCollider>()->height = 4; }, below, {0, 1, 0}, 10, 9},
+        {"box made a trigger", [](Entity& e) { e.addComponent<BoxCollider>().size = {2, 2, 2}; },
+         [](Entity& e) { e.getComponent<BoxCollider>()->isTrigger = true; }, front, {0, 0, 1}, 9, -1},
+    };
+    for (const Edit& edit : edits) {
+        Entity& e = world.createEntity(edit.name);
+        e.transform().setPosition({0, 1, 0});
+        edit.add(e);
+        world.frame();
+        RayHit hit;
+        ASSERT_TRUE(raycast(world, edit.from, edit.dir, 20, hit)) << edit.name;
+        EXPECT_NEAR(hit.distance, edit.before, 1e-3f) << edit.name;
+        edit.edit(e);
+        world.frame();
+        const bool hitAfter = raycast(world, edit.from, edit.dir, 20, hit);
+        EXPECT_EQ(hitAfter, edit.after >= 0) << edit.name;
+        if (hitAfter && edit.after >= 0) EXPECT_NEAR(hit.distance, edit.after, 1e-3f) << edit.name;
+        world.destroy(e);
+        world.frame();
+    }
+}
+
 TEST_F(PhysicsScene, TriggersAndTheInsideOfTheOriginAreNotHit) {
     box("Zone", {0, 1, 2}, {1, 1, 1}, true);
     box("Around", {0, 1, 0}, {1, 1, 1});  // contains the origin

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <typeinfo>
 
 namespace ah {
 
@@ -338,6 +339,34 @@ void CharacterController::ignoreCollider(Collider& other, bool ignore) {
     if (ignore && it == m_ignored.end()) m_ignored.emplace_back(&other);
     if (!ignore && it != m_ignored.end()) m_ignored.erase(it);
     if (m_system) m_system->controllerIgnores(*this, other, ignore);
+}
+
+Collider::ShapeClass Collider::shapeClass() const {
+    const std::type_info& type = typeid(*this);
+    if (type == typeid(BoxCollider)) return ShapeClass::Box;
+    if (type == typeid(SphereCollider)) return ShapeClass::Sphere;
+    if (type == typeid(CapsuleCollider)) return ShapeClass::Capsule;
+    return ShapeClass::Other;
+}
+
+bool Collider::shapeChanged() const {
+    const ShapeKey& a = m_appliedShape;
+    switch (m_shapeClass) {
+    case ShapeClass::Box:
+        return !(static_cast<const BoxCollider*>(this)->size == a.size) || !(center == a.center) ||
+               a.type != ShapeType::Box || a.radius != 0 || a.height != 0;
+    case ShapeClass::Sphere:
+        return static_cast<const SphereCollider*>(this)->radius != a.radius || !(center == a.center) ||
+               a.type != ShapeType::Sphere || !(a.size == Vec3{}) || a.height != 0;
+    case ShapeClass::Capsule: {
+        const auto* c = static_cast<const CapsuleCollider*>(this);
+        return c->radius != a.radius || c->height != a.height || !(center == a.center) ||
+               a.type != ShapeType::Capsule || !(a.size == Vec3{});
+    }
+    case ShapeClass::Other:
+        break;
+    }
+    return !(shapeKey() == a);
 }
 
 }  // namespace ah

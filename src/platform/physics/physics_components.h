@@ -211,6 +211,10 @@ protected:
     virtual ShapeKey shapeKey() const = 0;
     virtual void checkShape(std::vector<std::string>& faults) const = 0;
     bool m_isController = false;
+    // The shape key's fields differ from the applied ones. Boxes, spheres and
+    // capsules compare their own fields in place (the per-step check of every
+    // collider); any other collider goes through shapeKey.
+    bool shapeChanged() const;
 
 private:
     friend class PhysicsSystem;
@@ -226,6 +230,8 @@ private:
     int m_appliedLayer = 0;
     bool m_appliedTrigger = false;
     ShapeKey m_appliedShape;
+    enum class ShapeClass : uint8_t { Other, Box, Sphere, Capsule } m_shapeClass = ShapeClass::Other;
+    ShapeClass shapeClass() const;  // this object's exact class, when one of the three
 };
 
 // An axis-aligned box in the entity's frame.

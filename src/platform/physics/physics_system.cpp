@@ -319,6 +319,7 @@ void PhysicsSystem::buildCollider(Collider& c) {
     c.m_appliedLayer = c.entity().layer();
     c.m_appliedTrigger = c.isTrigger;
     c.m_appliedShape = c.shapeKey();
+    c.m_shapeClass = c.shapeClass();
     // A rebuilt collider has a new handle: controllers told to ignore it
     // must hear of it again.
     for (CharacterController* cc : m_controllers)
@@ -506,7 +507,7 @@ void PhysicsSystem::syncState() {
             m_server.setColliderTrigger(c->m_id, c->isTrigger);
             c->m_appliedTrigger = c->isTrigger;
         }
-        if (!(c->shapeKey() == c->m_appliedShape)) {
+        if (c->shapeChanged()) {
             m_server.setColliderShape(c->m_id, c->shape());
             c->m_appliedShape = c->shapeKey();
         }

@@ -668,9 +668,11 @@ bool quickTriggerTest(const PhysicsWorld::Impl& impl, const btCollisionObject* a
 // the other, at most: the origin's move and the basis's (its Frobenius norm
 // bounds the largest stretch).
 btScalar moved(const btTransform& from, const btTransform& to, btScalar reach) {
+    const btVector3 shift = to.getOrigin() - from.getOrigin();
+    if (std::memcmp(&from.getBasis(), &to.getBasis(), sizeof(btMatrix3x3)) == 0) return shift.length();
     btScalar sq = 0;
     for (int r = 0; r < 3; ++r) sq += (to.getBasis()[r] - from.getBasis()[r]).length2();
-    return (to.getOrigin() - from.getOrigin()).length() + std::sqrt(sq) * reach;
+    return shift.length() + std::sqrt(sq) * reach;
 }
 }  // namespace
 
