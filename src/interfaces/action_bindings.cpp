@@ -81,13 +81,13 @@ void resetKeyBindings(World& world) {
 bool actionDown(World& world, Action a) {
     InputSystem& in = input(world);
     if (in.keyCapture() || in.screenKeys()) return false;
-    return in.getKeyDown(boundKey(world, a)) || in.getPadButtonDown(actionInfo(a).pad);
+    return in.getKeyDown(boundKey(world, a)) || (!in.screenPad() && in.getPadButtonDown(actionInfo(a).pad));
 }
 
 bool actionHeld(World& world, Action a) {
     InputSystem& in = input(world);
     if (in.keyCapture() || in.screenKeys()) return false;
-    return in.getKey(boundKey(world, a)) || in.getPadButton(actionInfo(a).pad);
+    return in.getKey(boundKey(world, a)) || (!in.screenPad() && in.getPadButton(actionInfo(a).pad));
 }
 
 std::string keyLabel(Key k) {

@@ -272,6 +272,9 @@ public:
     // this frame (the UI's navigation sets it): the game's actions wait.
     void setScreenKeys(bool on) { m_screenKeys = on; }
     bool screenKeys() const { return m_screenKeys; }
+    // A screen on top takes the pad's buttons only (the keys stay the game's).
+    void setScreenPad(bool on) { m_screenPad = on; }
+    bool screenPad() const { return m_screenPad; }
 
     // Called with every poll's state as the game will read it and the
     // frame's time (a session recording); none when empty.
@@ -302,6 +305,7 @@ private:
     bool m_autoSwitch = true;
     bool m_keyCapture = false;
     bool m_screenKeys = false;
+    bool m_screenPad = false;
     std::vector<const void*> m_pointerOwners;
     uint64_t m_polls = 0;
     std::function<void(const InputState&, float)> m_pollObserver;

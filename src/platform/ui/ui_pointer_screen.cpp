@@ -50,6 +50,7 @@ void UiPointerScreen::describe(FieldVisitor& v) {
     v.field("first", first);
     v.field("cancel", cancel);
     v.field("navigation", navigation);
+    v.field("padNavigation", padNavigation);
     v.getter("focused", [this] { return m_focus ? m_focus->path() : std::string(); });
 }
 
@@ -75,8 +76,11 @@ void UiPointerScreen::release() {
     m_ring.with([](Entity& r) { r.setActive(false); });
 }
 
-void UiPointerScreen::navigate() {
+void UiPointerScreen::navigate(bool padOnly) {
     InputSystem& in = input(world());
+    // A pad-only screen shows no focus ring to a player with a mouse: it
+    // answers the pad's A and B and nothing else.
+    if (padOnly && !in.getPadButtonDown(PadButton::A) && !in.getPadButtonDown(PadButton::B)) return;
     std::vector<Entity*> controls;
     collect(entity(), controls);
     Entity* f = m_focus.get();
@@ -92,7 +96,9 @@ void UiPointerScreen::navigate() {
         m_focus = Handle<Entity>(f);
     }
 
-    int x = push(in.getAxisRaw("Horizontal")), y = push(in.getAxisRaw("Vertical"));
+    // The axes carry the keys too, which stay the game's on a pad-only screen.
+    int x = padOnly ? m_lastX : push(in.getAxisRaw("Horizontal"));
+    int y = padOnly ? m_lastY : push(in.getAxisRaw("Vertical"));
     int dx = x != m_lastX ? x : 0, dy = y != m_lastY ? y : 0;
     m_lastX = x;
     m_lastY = y;
@@ -106,9 +112,10 @@ void UiPointerScreen::navigate() {
     if (f && (dx != 0 || dy != 0)) moveFocus(dy != 0 ? Vec2{0, static_cast<float>(dy)} : Vec2{static_cast<float>(dx), 0});
 
     f = m_focus.get();
-    bool submit = in.getKeyDown(Key::Enter) || in.getKeyDown(Key::Space) || in.getPadButtonDown(PadButton::A);
-    bool back = in.getKeyDown(Key::Backspace) || in.getPadButtonDown(PadButton::B);
-    showRing();
+    bool keys = !padOnly;
+    bool submit = (keys && (in.getKeyDown(Key::Enter) || in.getKeyDown(Key::Space))) || in.getPadButtonDown(PadButton::A);
+    bool back = (keys && in.getKeyDown(Key::Backspace)) || in.getPadButtonDown(PadButton::B);
+    if (!padOnly) showRing();
     if (submit && f) {
         PointerEvent click;
         click.hit = Handle<Entity>(f);

@@ -12,6 +12,11 @@
 // the screen's way back. A ring marks the focused control. Meanwhile the game's action
 // keys wait (InputSystem::screenKeys), so the press that answers a screen
 // does nothing behind it.
+//
+// A screen with navigation off only frees the pointer; with padNavigation on
+// as well, a gamepad's A and B still answer it (its first control, its way
+// back) while the keys stay the game's and only the game's pad buttons wait:
+// the level's start screen, which the game runs on under.
 #pragma once
 
 #include <vector>
@@ -32,11 +37,13 @@ public:
     // Backspace / the pad's B: the first of these that shows (none: nothing).
     std::vector<Handle<UiButton>> cancel;
     bool navigation = true;  // false: only frees the pointer
+    bool padNavigation = false;  // with navigation off: the pad's A and B still answer it
 
     // The focused control's entity, or null.
     Entity* focused() const { return m_focus.get(); }
-    // One frame of keys and pad for the top-most screen (the UI system's).
-    void navigate();
+    // One frame of keys and pad for the top-most screen (the UI system's);
+    // padOnly: the pad's buttons alone (a screen with padNavigation).
+    void navigate(bool padOnly = false);
     // Back to `first` (a screen shown again without going away).
     void resetFocus() { m_focus = {}; }
 

@@ -263,11 +263,12 @@ void UiSystem::addPointerScreen(UiPointerScreen& s) {
 
 void UiSystem::removePointerScreen(UiPointerScreen& s) { std::erase(m_screens, &s); }
 
-UiPointerScreen* UiSystem::topPointerScreen() {
+UiPointerScreen* UiSystem::topPointerScreen(bool padOnly) {
     UiPointerScreen* top = nullptr;
     int topOrder = 0;
     for (UiPointerScreen* s : m_screens) {
-        if (!s->navigation || !s->isActiveAndEnabled()) continue;
+        bool answers = padOnly ? !s->navigation && s->padNavigation : s->navigation;
+        if (!answers || !s->isActiveAndEnabled()) continue;
         int order = 0;
         for (const Entity* e = &s->entity(); e; e = e->parent())
             if (Canvas* c = canvasOn(*e)) {
@@ -283,16 +284,20 @@ UiPointerScreen* UiSystem::topPointerScreen() {
 }
 
 void UiSystem::navigateScreens() {
-    UiPointerScreen* top = topPointerScreen();
+    UiPointerScreen* top = topPointerScreen(false);
+    UiPointerScreen* padTop = top ? nullptr : topPointerScreen(true);
     InputSystem& in = ah::input(m_world);
     in.setScreenKeys(top != nullptr);
+    in.setScreenPad(padTop != nullptr);
     // A menu reading a raw key (a rebinding row) keeps the keys to itself.
-    if (top && !in.keyCapture()) top->navigate();
+    if (in.keyCapture()) return;
+    if (top) top->navigate();
+    else if (padTop) padTop->navigate(true);
 }
 
 void UiSystem::uiEvents() {
     InputSystem& in = ah::input(m_world);
-    if (!m_screens.empty() || in.screenKeys()) navigateScreens();
+    if (!m_screens.empty() || in.screenKeys() || in.screenPad()) navigateScreens();
     if (m_canvases.empty() && m_pointers.empty()) return;
     std::unordered_set<int> seen;
     // Copy: a handler may change what the input system holds (it should not,

@@ -66,7 +66,7 @@ public:
     // top-most one takes the keys and the pad (ui_pointer_screen.h).
     void addPointerScreen(UiPointerScreen& s);
     void removePointerScreen(UiPointerScreen& s);
-    UiPointerScreen* topPointerScreen();
+    UiPointerScreen* topPointerScreen(bool padOnly);
 
     void uiEvents() override;
     void componentDestroyed(Component& c) override;

@@ -335,9 +335,10 @@ def _start_screen():
                                     "lineSpacing": 1.15}])
              for name, _, content, size_, pos, size in START_LINES]
     # A locked cursor is freed while it is up. The game runs on under it, so its keys stay the
-    # game's (Enter closes a bubble, Space climbs): Start is the pointer's.
+    # game's (Enter closes a bubble, Space climbs): Start is the pointer's, and the pad's A.
     return obj("Start", active=False, components=[rect([0, 0], [1, 1], [0, 0], [0, 0]),
-                                                  {"type": "UiPointerScreen", "navigation": False}],
+                                                  {"type": "UiPointerScreen", "navigation": False,
+                                                   "padNavigation": True}],
                children=[
         # Pointers pass through the shade and the picture: only the button takes them.
         obj("Dark", components=[rect([0, 0], [1, 1], [0, 0], [0, 0]),
