@@ -40,7 +40,8 @@ piece (sizes in units; "origin on the floor" means under the box's middle):
                    the library's reading table 8 x 0.8 x 2 and the staff room's 6 x 0.8 x 4
                    (long along X): a top, an apron, square legs; origin on the floor
   piano            the music room's grand piano in its 4 (X) x 1.3 x 2 box, the keyboard at
-                   -X, the lid propped open; origin on the floor
+                   -X, the straight side (the lid's hinge) at +Z, the lid propped open; origin
+                   on the floor
   boiler           the boiler room's boiler 6 x 3 x 6: casing, bands, fire door and gauges
                    on -X, a flue up to the pipe; origin on the floor
   boiler_pipe      the pipe under that ceiling, 15 long (X), flanged, on hangers; origin at
@@ -616,6 +617,11 @@ def piano():
     acube(p, (-1.8, 0.04, -0.16), (-1.62, 0.1, 0.16), black)
     for z in (-0.08, 0.0, 0.08):
         acube(p, (-1.92, 0.06, z - 0.02), (-1.8, 0.075, z + 0.02), brass)
+    # Built with the straight side at -Z; a grand's straight side (the lid's hinge) is on the
+    # pianist's left, which for one seated at -X facing +X is +Z: mirror it across Z.
+    p.positions = [(x, y, -z) for x, y, z in p.positions]
+    p.normals = [None if n is None else (n[0], n[1], -n[2]) for n in p.normals]
+    p.indices = [v for k in range(0, len(p.indices), 3) for v in (p.indices[k], p.indices[k + 2], p.indices[k + 1])]
     m.write()
 
 
