@@ -45,6 +45,14 @@ const char* notRegular(mode_t mode) {
 
 namespace {
 
+// One read(2), again when a signal interrupts it; -1 with errno on a fault.
+ssize_t readRetrying(int fd, void* dst, size_t len) {
+    for (;;) {
+        ssize_t n = ::read(fd, dst, len);
+        if (n >= 0 || errno != EINTR) return n;
+    }
+}
+
 // Straight into the caller's buffer, sized by the file's length (it grows
 // only if the file does while it is read). With `head`, only the first that
 // many bytes are read and `size` is the file's length.
@@ -83,18 +91,18 @@ ReadResult readWhole(const std::filesystem::path& file, size_t maxBytes, Bytes& 
         ::close(fd);
         return fail(ReadStatus::TooLarge, "is larger than " + megabytes(maxBytes));
     }
+    // A read that fails: the descriptor closed, nothing kept.
+    auto unreadable = [&](int e) {
+        ::close(fd);
+        out.clear();
+        return fail(ReadStatus::Unreadable, std::string("cannot be read: ") + std::strerror(e));
+    };
     if (head < static_cast<uint64_t>(st.st_size)) {
         out.resize(head);
         size_t got = 0;
         while (got < head) {
-            ssize_t n = ::read(fd, out.data() + got, head - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                int e = errno;
-                ::close(fd);
-                out.clear();
-                return fail(ReadStatus::Unreadable, std::string("cannot be read: ") + std::strerror(e));
-            }
+            ssize_t n = readRetrying(fd, out.data() + got, head - got);
+            if (n < 0) return unreadable(errno);
             if (n == 0) break;
             got += static_cast<size_t>(n);
         }
@@ -115,14 +123,8 @@ ReadResult readWhole(const std::filesystem::path& file, size_t maxBytes, Bytes& 
             }
             out.resize(std::min(maxBytes + 1, std::max(got * 2, size_t(1) << 16)));
         }
-        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int e = errno;
-            ::close(fd);
-            out.clear();
-            return fail(ReadStatus::Unreadable, std::string("cannot be read: ") + std::strerror(e));
-        }
+        ssize_t n = readRetrying(fd, out.data() + got, out.size() - got);
+        if (n < 0) return unreadable(errno);
         if (n == 0) break;
         got += static_cast<size_t>(n);
     }
