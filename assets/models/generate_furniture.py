@@ -27,10 +27,10 @@ Rigid models, each centred where the school's prefab puts the piece it draws
   teacher_desk   the classrooms' teacher's desk 0.8 x 2.0, drawers at -Z
 
 Each is one white material over its small atlas, a region of the sheet
-furniture/atlas.png that every furniture model (the fittings' too, which this
-script also writes) names by uri; so every piece draws with one texture and
-the renderer's static batches merge them across models. Deterministic: the
-same script writes the same bytes.
+furniture/atlas.png that every furniture model (the fittings' and the puzzle
+props' too, which this script also writes) names by uri; so every piece draws
+with one texture and the renderer's static batches merge them across models.
+Deterministic: the same script writes the same bytes.
 """
 
 from __future__ import annotations
@@ -485,6 +485,8 @@ def main():
     teacher_desk()
     import generate_fittings  # the rooms' fittings paint into the same sheet
     generate_fittings.build()
+    import generate_props  # and the puzzle pieces' housings
+    generate_props.build()
     SHEET.finish()
 
 

@@ -29,11 +29,9 @@ from __future__ import annotations
 from . import anchors, hud
 from . import geometry as geo
 from .items import DOOR_LAYER, _item
-from .lib import collider, group, must_find, obj, renderer, trim
+from .lib import collider, must_find, obj, renderer, trim
 
 G, U = geo.G, geo.U
-METAL = [0.42, 0.45, 0.48, 1]
-DARK = [0.16, 0.16, 0.18, 1]
 DOOR_CONTROLLER = "assets/animations/door_open_on_enable.json"
 
 # Each cage's hint line: English, Chinese, Hindi, Spanish, French,
@@ -117,40 +115,30 @@ def _cage_fields(level, kind, path, item):
     }
 
 
-def _bars(width, height, axis, prefix, count):
-    """Thin drawn bars across an opening in the local x (axis "x") or z plane."""
-    out = []
-    for k in range(count):
-        a = -width / 2 + width * (k + 0.5) / count
-        if axis == "x":
-            out.append(trim(f"{prefix}{k}", [a - 0.015, 0, -0.015], [a + 0.015, height, 0.015], METAL,
-                            specular=0.6, shininess=60))
-        else:
-            out.append(trim(f"{prefix}{k}", [-0.015, 0, a - 0.015], [0.015, height, a + 0.015], METAL,
-                            specular=0.6, shininess=60))
-    return out
+def _model(name):
+    """The ModelRenderer of assets/models/furniture/<name>.gltf (made by
+    assets/models/generate_props.py)."""
+    return {"type": "ModelRenderer", "model": f"{geo.pf.FURNITURE}/{name}.gltf"}
 
 
 def _wire_cage(name, position, yaw, width=1.2, height=1.2, depth=0.9, extra=()):
-    """A wire cage on the floor, its door (the whole front) hinged at the left."""
+    """A barred cage on the floor, its door (the whole front) hinged at the left.
+    The walls are solids only: the models bar_cage (on Model) and bar_cage_door
+    (on the door's panel, which swings with it) draw them."""
     w2, d2 = width / 2, depth / 2
     side = lambda n, x: obj(n, [x, 0, 0], layer=DOOR_LAYER, components=[  # noqa: E731
-        collider([0.04, height, depth], center=[0, height / 2, 0])], children=_bars(depth, height, "z", "Bar", 5))
+        collider([0.04, height, depth], center=[0, height / 2, 0])])
     back = obj("Back", [0, 0, -d2], layer=DOOR_LAYER, components=[
-        collider([width, height, 0.04], center=[0, height / 2, 0])], children=_bars(width, height, "x", "Bar", 7))
-    top = obj("Top", [0, height, 0], layer=DOOR_LAYER, components=[
-        collider([width, 0.04, depth]), renderer([width, 0.04, depth], "white", METAL, specular=0.6)])
-    base = obj("Base", [0, 0.02, 0], components=[renderer([width, 0.04, depth], "white", DARK)])
+        collider([width, height, 0.04], center=[0, height / 2, 0])])
+    top = obj("Top", [0, height, 0], layer=DOOR_LAYER, components=[collider([width, 0.04, depth])])
     panel = obj("Panel", [w2, 0, 0], layer=DOOR_LAYER, components=[
-        collider([width, height, 0.04], center=[0, height / 2, 0])],
-        children=_bars(width, height, "x", "Bar", 7) + [
-            trim("Rail", [-w2, height / 2 - 0.03, -0.02], [w2, height / 2 + 0.03, 0.02], METAL),
-            trim("Lock", [w2 - 0.2, height / 2 - 0.1, 0.02], [w2 - 0.06, height / 2 + 0.08, 0.09], DARK)])
+        collider([width, height, 0.04], center=[0, height / 2, 0]), _model("bar_cage_door")])
     door = obj("Door", [-w2, 0, d2], components=[
         {"type": "Animator", "enabled": False, "controllerFile": DOOR_CONTROLLER}],
         children=[obj("Leaf", children=[panel])])
+    body = obj("Model", static=True, components=[_model("bar_cage")])
     return obj(name, position, rotation=[0, yaw, 0], children=[
-        side("Left", -w2), side("Right", w2), back, top, base, door, *extra])
+        side("Left", -w2), side("Right", w2), back, top, body, door, *extra])
 
 
 def _sound(clip):
@@ -188,11 +176,8 @@ def _key_cages(level):
     # The chained cage in the staff room's south-east corner.
     sr = "School/Floor2/StaffRoom"
     path = f"{sr}/ChainCage"
-    chain = group("Chain", [
-        trim("LinkA", [-0.62, 0.55, 0.5], [0.62, 0.6, 0.54], DARK, specular=0.7),
-        trim("LinkB", [-0.62, 0.7, 0.5], [0.62, 0.75, 0.54], DARK, specular=0.7),
-        trim("Padlock", [-0.08, 0.5, 0.52], [0.08, 0.68, 0.6], [0.6, 0.5, 0.2, 1], specular=0.7),
-    ])
+    # The chain across the door and its padlock: one model, switched off with the chain.
+    chain = obj("Chain", components=[_model("cage_chain")])
     cage = _wire_cage("ChainCage", [111.5, U, -117.8], 0, extra=[
         chain, _zone("Zone", [0, 1.2, 1.6], [3.0, 2.4, 2.6]), _sound("sounds/door_metal_open.wav")])
     f = _cage_fields(level, "BigKey", path, "SixKey")
@@ -285,14 +270,11 @@ def _card_chest(level):
     locks = []
     for k, n in enumerate((1, 4, 5, 9)):
         x = -0.45 + 0.3 * k
-        locks.append(obj(f"Lock{n}", [x, 0.45, 0.38], children=[
-            trim("Body", [-0.07, -0.08, 0], [0.07, 0.08, 0.06], [0.6, 0.5, 0.2, 1], specular=0.7),
-            trim("Shackle", [-0.05, 0.08, 0.02], [0.05, 0.16, 0.04], METAL, specular=0.8),
-            trim("Slot", [-0.04, -0.04, 0.06], [0.04, 0.0, 0.065], DARK),
-        ]))
+        # Each lock a model (body, shackle, card slot), switched off as its card goes in.
+        locks.append(obj(f"Lock{n}", [x, 0.45, 0.38], components=[_model("card_lock")]))
     chest = obj("CardChest", [25.0, G, -22.2], rotation=[0, 180, 0], children=[
         obj("Box", [0, 0.35, 0], static=True, components=[
-            collider([1.3, 0.7, 0.7]), renderer([1.3, 0.7, 0.7], "wood", [0.55, 0.36, 0.2, 1])]),
+            collider([1.3, 0.7, 0.7]), _model("card_chest")]),
         *locks,
         _zone("Zone", [0, 1.2, 1.4], [3.0, 2.4, 2.4]),
     ])

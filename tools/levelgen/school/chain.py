@@ -372,7 +372,7 @@ def _safe(level):
             _sound("Open", "sounds/door_metal_open.wav"),
         ]),
         obj("Keypad", [139.52, y + 1.2, -25.2], components=[
-            renderer([0.06, 0.34, 0.24], "white", DARK, specular=0.5),
+            {"type": "ModelRenderer", "model": f"{geo.pf.FURNITURE}/keypad.gltf"},
             {"type": "AudioSource", "clip": "sounds/keypad_button.wav", "playOnAwake": False, "volume": 0.8},
         ], children=[obj("Lamp", [-0.035, 0.12, 0], static=False, components=[
             renderer([0.01, 0.04, 0.04], "white", [0.2, 1.0, 0.3, 1], emission=[0.2, 1.0, 0.3])])]),
@@ -455,8 +455,8 @@ def _code_door(level):
     panel = obj("CodePanel", [x + 1.4, G + 1.2, z + 2.2], components=[
         collider([2.6, 2.4, 3.6], trigger=True, center=[0, 0, -2.2]),
         {"type": "AudioSource", "clip": "sounds/keypad_button.wav", "playOnAwake": False, "volume": 0.8},
-    ], children=[obj("Box", [-1.3, 0.1, 0], static=False, components=[
-        renderer([0.06, 0.34, 0.24], "white", DARK, specular=0.5)]),
+    ], children=[obj("Box", [-1.3, 0.1, 0], rotation=[0, 180, 0], static=False, components=[
+        {"type": "ModelRenderer", "model": f"{geo.pf.FURNITURE}/keypad.gltf"}]),   # its keys face +X
         obj("Red", [-1.26, 0.22, 0], active=False, static=False, components=[
             renderer([0.02, 0.04, 0.04], "white", [1.0, 0.1, 0.08, 1], emission=[1.0, 0.1, 0.08])])])
     path = _place(level, corridor, panel)

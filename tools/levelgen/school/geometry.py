@@ -244,13 +244,11 @@ def yard():
         "HingeLeft#NavMeshObstacle.enabled": True, "HingeRight#NavMeshObstacle.enabled": True}))
 
     # Mailbox on a post inside the gate; its door is what the player looks at.
+    # The box's model (furniture/mailbox.gltf) draws it, its post and flag.
     kids.append(group("Mailbox", [
-        box("Post", [86.4, G, 35.4], [86.6, G + 1.1, 35.6], "wood"),
+        box("Post", [86.4, G, 35.4], [86.6, G + 1.1, 35.6], drawn=False),
         obj("Box", [86.5, G + 1.3, 35.5], tag="Mailbox", static=True, components=[
-            collider([0.5, 0.4, 0.7]),
-            renderer([0.5, 0.4, 0.7], "white", [0.2, 0.3, 0.6, 1], specular=0.5, shininess=40)]),
-        trim("Lid", [86.22, G + 1.5, 35.12], [86.78, G + 1.54, 35.88], [0.16, 0.24, 0.5, 1], specular=0.5),
-        trim("Flag", [86.76, G + 1.3, 35.6], [86.8, G + 1.75, 35.72], [0.75, 0.12, 0.1, 1]),
+            collider([0.5, 0.4, 0.7]), {"type": "ModelRenderer", "model": "assets/models/furniture/mailbox.gltf"}]),
     ]))
     # The rug before the main door: a thin solid so a look ray can hit it.
     kids.append(obj("Rug", [80, G + 0.02, -17.2], tag="Kovrik", static=True, components=[
@@ -486,7 +484,7 @@ def _room_contents(name, floor, rect, texture):
             kids.append(_drawn_by(box(f"Shelf{i}", [100.0, y, za - 0.6], [108.0, y + 2.4, za], "wood"), "shelving_archive"))
     elif name == "ClassroomU4":
         # A low cabinet by the east wall; an item spot rests on it.
-        kids.append(box("Cabinet", [74.9, y, -62.0], [76.6, y + 0.5, -60.0], "wood", [0.5, 0.36, 0.25, 1]))
+        kids.append(_drawn_by(box("Cabinet", [74.9, y, -62.0], [76.6, y + 0.5, -60.0], "wood"), "cabinet_low", drop=0.25))
     elif name in ("Corridor1", "UpperCorridor1"):
         # A row of lockers against the south wall, clear of the doorways.
         runs = [(22.0, 46.0), (51.0, 76.0)] if floor == 1 else [(38.0, 76.0)]
@@ -603,16 +601,18 @@ def _gym(rect, y):
         _drawn_by(box("Bench", [30.0, y, -78.8], [50.0, y + 0.45, -78.0], "wood"), "gym_bench", drop=0.225),
     ]
     out.append(group("Court", _court(y)))
-    # The basketball cage: a wire box against the south wall; puzzles open it.
-    cage = [0.4, 0.42, 0.45, 1]
+    # The basketball cage: a wire box against the south wall; puzzles open it. Its
+    # walls are solids only, drawn by the model ball_cage; ball_cage_front draws the front.
     cx, cz = 66.0, -77.0
     out.append(group("BallCage", [
-        box("Back", [cx - 1.5, y, cz - 1.2], [cx + 1.5, y + 2.0, cz - 1.1], "white", cage),
-        box("Left", [cx - 1.5, y, cz - 1.1], [cx - 1.4, y + 2.0, cz + 1.0], "white", cage),
-        box("Right", [cx + 1.4, y, cz - 1.1], [cx + 1.5, y + 2.0, cz + 1.0], "white", cage),
-        box("Top", [cx - 1.5, y + 2.0, cz - 1.2], [cx + 1.5, y + 2.1, cz + 1.0], "white", cage),
-        obj("Front", [cx, y + 1.0, cz + 1.0], components=[collider([3.0, 2.0, 0.1]),
-                                                          renderer([3.0, 2.0, 0.1], "white", [0.4, 0.42, 0.45, 0.5])]),
+        box("Back", [cx - 1.5, y, cz - 1.2], [cx + 1.5, y + 2.0, cz - 1.1], drawn=False),
+        box("Left", [cx - 1.5, y, cz - 1.1], [cx - 1.4, y + 2.0, cz + 1.0], drawn=False),
+        box("Right", [cx + 1.4, y, cz - 1.1], [cx + 1.5, y + 2.0, cz + 1.0], drawn=False),
+        box("Top", [cx - 1.5, y + 2.0, cz - 1.2], [cx + 1.5, y + 2.1, cz + 1.0], drawn=False),
+        obj("Model", [cx, y, cz], static=True, components=[
+            {"type": "ModelRenderer", "model": "assets/models/furniture/ball_cage.gltf"}]),
+        obj("Front", [cx, y + 1.0, cz + 1.0], components=[collider([3.0, 2.0, 0.1]), {
+            "type": "ModelRenderer", "model": "assets/models/furniture/ball_cage_front.gltf"}]),
     ]))
     # Planks nailed across the double door to corridor 1 (they fall when freed).
     planks = []
@@ -621,7 +621,8 @@ def _gym(rect, y):
                           components=[collider([3.0, 0.25, 0.06]), renderer([3.0, 0.25, 0.06], "wood")]))
     out.append(group("Planks", planks))
     # A small screwdriver lock box on the wall by the hoop.
-    out.append(box("LockBox", [x0 + 0.4, y + 1.0, -52.0], [x0 + 0.8, y + 1.8, -51.0], "white", [0.6, 0.2, 0.15, 1]))
+    # Its model (lock_box) is barred in front: the screwdriver inside shows.
+    out.append(pf.drawn_by(box("LockBox", [x0 + 0.4, y + 1.0, -52.0], [x0 + 0.8, y + 1.8, -51.0], "white"), "lock_box"))
     return out
 
 

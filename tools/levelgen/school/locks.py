@@ -118,9 +118,10 @@ def _mailbox(level):
     box = must_find(level, "Yard/Mailbox/Box")
     box["layer"] = LOOK_TARGET_LAYER
     # The flap on the box's front (towards the yard, -Z), hinged at its foot.
+    # The flap's model (assets/models/furniture/mailbox_flap.gltf) covers the box model's mouth.
     box.setdefault("children", []).append(obj("Hinge", [0, -0.2, -0.36], children=[
         obj("Flap", [0, 0.19, -0.01], components=[
-            renderer([0.46, 0.36, 0.03], "white", [0.18, 0.27, 0.55, 1], specular=0.5, shininess=40)]),
+            {"type": "ModelRenderer", "model": f"{geo.pf.FURNITURE}/mailbox_flap.gltf"}]),
     ]))
     box["components"].append({"type": "Animator", "controllerFile": "assets/animations/mailbox.json"})
     mailbox = must_find(level, "Yard/Mailbox")
@@ -208,7 +209,8 @@ def _key_card_door(level):
     path = "School/Floor1/Corridor2/KeyCardLock"
     x = geo.C2_X[0] + 0.12  # the corridor's side of the wall
     reader = obj("Reader", [x - 79.5, 0.4, 1.6], children=[
-        obj("Plate", components=[renderer([0.04, 0.34, 0.22], "white", [0.12, 0.12, 0.14, 1], specular=0.5)]),
+        geo.pf.drawn_by(obj("Plate", components=[renderer([0.04, 0.34, 0.22], "white", [0.12, 0.12, 0.14, 1])]),
+                        "card_reader"),
         obj("Slot", [0.03, 0.05, 0], components=[
             renderer([0.02, 0.04, 0.16], "white", [0.3, 0.5, 0.9, 1], emission=[0.1, 0.25, 0.6, 1])]),
         obj("Light", [0.03, -0.1, 0], components=[
@@ -306,13 +308,14 @@ def _ball_rack(level):
                            [0.9, 0.45, 0.1], [cx, G + 0.82, cz])
     ball["components"][0]["enabled"] = False
     must_find(level, "Items")["children"].append(ball)
+    # Drawn by models (generate_props.py): ball_rack, the cupboard with its mesh bay and
+    # lid, under Body; ball_rack_front, the bay's door, on Front (which the key takes off).
     rack = obj("BallRack", [cx, G, cz], components=[collider([1.6, 2.4, 2.0], trigger=True, center=[0, 1.2, 1.2])],
                children=[
-        obj("Body", [0, 0.3, 0], static=True, components=[collider([1.2, 0.6, 0.8]),
-                                                          renderer([1.2, 0.6, 0.8], "white", [0.2, 0.2, 0.22, 1])]),
-        obj("Front", [0, 0.85, 0.42], components=[collider([1.2, 0.5, 0.04]),
-                                                   renderer([1.2, 0.5, 0.04], "white", [0.4, 0.42, 0.45, 1])]),
-        obj("Lid", [0, 1.12, 0], components=[renderer([1.2, 0.04, 0.8], "white", [0.4, 0.42, 0.45, 1])]),
+        geo._drawn_by(obj("Body", [0, 0.3, 0], static=True, components=[collider([1.2, 0.6, 0.8])]),
+                      "ball_rack", drop=0.3),
+        obj("Front", [0, 0.85, 0.42], components=[collider([1.2, 0.5, 0.04]), {
+            "type": "ModelRenderer", "model": f"{geo.pf.FURNITURE}/ball_rack_front.gltf"}]),
     ])
     rack["components"].append({
         "type": "OpenBallCage", "_questItem": "@Items/YellowKey#QuestItem", "_buttonStatus": "@HUD#ButtonStatus",
