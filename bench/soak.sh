@@ -2,19 +2,105 @@
 # The soak: the seeded random player (random-play, src/app/commands/random_player.cpp)
 # in all four modes at once, each in its own process of the asan preset's game,
 # for HOURS simulated hours (default 24). Each hour prints a line with what the
-# player did and the process's resident memory; at the end the script checks
-# that no process crashed or reported, and that resident memory after the
-# first hour stayed within SLACK_KB of the first hour's (default 8192).
+# player did, the process's resident memory and its live heap; at the end the
+# script checks that no process crashed or reported and that memory stayed flat
+# after the first hour (see check below).
 #
 #   bench/soak.sh [HOURS] [SEED]        (from the source tree; builds build/asan)
+#   bench/soak.sh --check DIR           (judges a finished soak's outputs again)
 #   SOAK_BUILD=build/default bench/soak.sh 1     (a quicker look without the sanitizers)
 #   SOAK_CHUNK=60 bench/soak.sh 5                 (five lines of a minute each)
 #   SOAK_DT=0.016666666666666666 bench/soak.sh    (at 60 frames a second; default 30)
 set -u
-cd "$(dirname "$0")/.."
+
+# Memory is judged from the second line on, the first being the warm-up that
+# fills the game's and the allocator's caches, and by trend, not by swings: a
+# least-squares slope over those lines, per simulated hour.
+#  - Live heap just after the loads of each scene (the lowest of the line's
+#    loads of it): a scene freshly loaded holds what the last load of it held,
+#    so a leak per load or per minute of play lifts it line after line. At
+#    most HEAP_SLOPE_KB a simulated hour (default 64).
+#  - Resident memory at the end of each line: it follows what the player was
+#    doing (the sanitizer's quarantine and the allocator's cache swing it by
+#    20 MB an hour under asan), so only a steady climb fails it. At most
+#    RSS_SLOPE_KB a simulated hour (default 512).
+# Outputs from before the live heap was printed are judged on resident memory.
+check() {
+    dir=$1 rc=0
+    for mode in $modes; do
+        o="$dir/soak_$mode.out" e="$dir/soak_$mode.err"
+        [ -f "$o" ] || { echo "$mode: no output in $dir"; rc=1; continue; }
+        grep 'random play:' "$o" | sed "s/^/$mode: /"
+        if [ -f "$e" ] && grep -q 'ERROR: \(Address\|Leak\)Sanitizer\|runtime error:' "$e"; then
+            echo "$mode: the sanitizers reported (see $e):"
+            grep -m 5 'ERROR: \|runtime error:' "$e"
+            rc=1
+        fi
+        if ! grep -q ' exit 0$' "$o"; then
+            echo "$mode: the game exited with $(grep ' exit [0-9]*$' "$o" | sed 's/.* exit //')"
+            rc=1
+        fi
+        if ! grep -q ' 0 failed$' "$o"; then
+            echo "$mode: the run did not finish clean:"
+            grep -E ':[0-9]+: |passed, ' "$o" | grep -v 'random play:' | head -5
+            rc=1
+        fi
+        grep 'random play:' "$o" | awk -v m="$mode" -v hs="${HEAP_SLOPE_KB:-64}" -v rs="${RSS_SLOPE_KB:-512}" '
+            function fit(key,    n, sx, sy, sxx, sxy, i, x, y, d) {
+                n = 0
+                for (i = 2; i <= NR; i++) {
+                    if (!((key, i) in val)) continue
+                    x = i * hours; y = val[key, i]
+                    n++; sx += x; sy += y; sxx += x * x; sxy += x * y
+                }
+                fitted = n
+                d = n * sxx - sx * sx
+                return n < 3 || d == 0 ? 0 : (n * sxy - sx * sy) / d
+            }
+            function note(key, what, limit,    s, lo, hi, i) {
+                s = fit(key)
+                lo = hi = ""
+                for (i = 2; i <= NR; i++)
+                    if ((key, i) in val) {
+                        if (lo == "" || val[key, i] < lo) lo = val[key, i]
+                        if (hi == "" || val[key, i] > hi) hi = val[key, i]
+                    }
+                if (fitted < 3) { printf "%s: %s: %d lines after the first, too few for a trend\n", m, what, fitted; return }
+                printf "%s: %s: %s kB in the first line, %d-%d kB after, %s kB at the end; trend %+.0f kB an hour over %d lines (limit %d)\n", \
+                    m, what, (key, 1) in val ? val[key, 1] : "-", lo, hi, last[key], s, fitted, limit
+                if (s > limit) { printf "%s: %s grows\n", m, what; bad = 1 }
+            }
+            {
+                line = $0
+                sub(/.*random play: /, "", line)
+                hours = (line + 0) / 3600
+                if (match($0, /resident [0-9]+ kB/)) { val["rss", NR] = substr($0, RSTART + 9, RLENGTH - 12) + 0; last["rss"] = val["rss", NR] }
+                if (match($0, /live heap -?[0-9]+ kB/)) last["heap"] = substr($0, RSTART + 10, RLENGTH - 13) + 0
+                rest = $0
+                while (match(rest, /after loads of scene [0-9]+: [0-9]+ kB/)) {
+                    split(substr(rest, RSTART + 21, RLENGTH - 24), f, ": ")
+                    k = "scene " f[1]
+                    val[k, NR] = f[2] + 0; last[k] = f[2] + 0; scenes[k] = 1
+                    rest = substr(rest, RSTART + RLENGTH)
+                }
+            }
+            END {
+                if (NR == 0) { print m ": no hour finished"; exit 1 }
+                printf "%s: %d lines%s\n", m, NR, "heap" in last ? sprintf(", live heap %d kB at the end", last["heap"]) : ", no live heap in the lines"
+                for (k in scenes) note(k, "live heap after loads of " k, hs)
+                note("rss", "resident memory", rs)
+                exit bad
+            }' || rc=1
+    done
+    return $rc
+}
+modes=${SOAK_MODES:-Easy Normal Hard Ghost}  # SOAK_MODES=Ghost: one mode only
+if [ "${1:-}" = --check ]; then
+    check "${2:?bench/soak.sh --check DIR}" && echo "soak: clean" || { echo "soak: FAILED"; exit 1; }
+    exit 0
+fi
 hours=${1:-24}
 seed=${2:-1}
-slack=${SLACK_KB:-8192}
 build=${SOAK_BUILD:-build/asan}
 bin=${SOAK_BIN:-$build/afterhours}  # SOAK_BIN and AH_ROOT: a copy of the game and its tree, to go on editing meanwhile
 out=${SOAK_OUT:-$build/soak}
@@ -36,7 +122,7 @@ mkdir -p "$out"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:quarantine_size_mb=16}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 pids=
-for mode in Easy Normal Hard Ghost; do
+for mode in $modes; do
     scn="$out/soak_$mode.scn"
     {
         echo "# $hours simulated hours of random play in $mode mode (written by bench/soak.sh)"
@@ -55,40 +141,16 @@ for mode in Easy Normal Hard Ghost; do
     pids="$pids $!"
 done
 start=$(date +%s)
-echo "soak: $hours lines of $chunk simulated seconds in 4 modes at $dt s a frame, started $(date +%H:%M:%S), logs in $out (tail -f $out/soak_*.out)"
+nmodes=$(echo $modes | wc -w)
+echo "soak: $hours lines of $chunk simulated seconds in $nmodes modes ($modes) at $dt s a frame, started $(date +%H:%M:%S), logs in $out (tail -f $out/soak_*.out)"
 status=0
 for pid in $pids; do
     wait "$pid" || status=1
 done
 wall=$(( $(date +%s) - start ))
-for mode in Easy Normal Hard Ghost; do
-    o="$out/soak_$mode.out" e="$out/soak_$mode.err"
-    grep 'random play:' "$o" | sed "s/^/$mode: /"
-    if grep -q 'ERROR: \(Address\|Leak\)Sanitizer\|runtime error:' "$e"; then
-        echo "$mode: the sanitizers reported (see $e):"
-        grep -m 5 'ERROR: \|runtime error:' "$e"
-        status=1
-    fi
-    if ! grep -q ' exit 0$' "$o"; then
-        echo "$mode: the game exited with $(grep ' exit [0-9]*$' "$o" | sed 's/.* exit //')"
-        status=1
-    fi
-    if ! grep -q ' 0 failed$' "$o"; then
-        echo "$mode: the run did not finish clean:"
-        grep -E ':[0-9]+: |passed, ' "$o" | grep -v 'random play:' | head -5
-        status=1
-    fi
-    # Resident memory per hour: flat after the first.
-    grep 'random play:' "$o" | sed 's/.*resident \([0-9]*\) kB.*/\1/' | awk -v m="$mode" -v slack="$slack" '
-        NR == 1 { first = $1 } { last = $1; if ($1 > max) max = $1 }
-        END {
-            if (NR == 0) { print m ": no hour finished"; exit 1 }
-            printf "%s: %d lines, resident %d kB after the first, %d kB at the end, %d kB at most\n", m, NR, first, last, max
-            if (NR > 1 && max - first > slack) { print m ": resident memory grew after the first line"; exit 1 }
-        }' || status=1
-done
-lines=$(grep -c 'random play:' "$out"/soak_*.out | awk -F: '{ n += $2 } END { print n + 0 }')
-[ "$wall" -gt 0 ] && awk -v l="$lines" -v c="$chunk" -v w="$wall" 'BEGIN {
-    printf "soak: %d lines in %d s wall: %.1f simulated seconds a wall second in each mode\n", l, w, l * c / 4 / w }'
+check "$out" || status=1
+lines=$(for mode in $modes; do grep -c 'random play:' "$out/soak_$mode.out"; done | awk '{ n += $1 } END { print n + 0 }')
+[ "$wall" -gt 0 ] && awk -v l="$lines" -v c="$chunk" -v w="$wall" -v n="$nmodes" 'BEGIN {
+    printf "soak: %d lines in %d s wall: %.1f simulated seconds a wall second in each mode\n", l, w, l * c / n / w }'
 [ $status -eq 0 ] && echo "soak: clean" || echo "soak: FAILED"
 exit $status

@@ -6,14 +6,18 @@
 // uses, climbs and opens what it meets, idles where the teacher can catch it,
 // and answers whatever screen comes up (death offers, ads, pictures,
 // keypads); in the menu it presses Play, or now and then another menu button.
-// Each line prints what it did and the process's resident memory.
+// Each line prints what it did, the process's resident memory and its live
+// heap (the bytes the game holds allocated), the latter also just after each
+// scene load, the point where one load of a scene is most like the next.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/commands/commands.h"
@@ -25,6 +29,20 @@
 #include "platform/physics/physics_components.h"
 #include "platform/ui/ui_elements.h"
 #include "player/movement.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define AH_ASAN_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define AH_ASAN_HEAP 1
+#endif
+#endif
+#if defined(AH_ASAN_HEAP)
+// The sanitizer runtime's own count (its header comes with clang's, not gcc's).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#elif defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace ah {
 
@@ -40,6 +58,27 @@ void residentMemory(long& rssKb, long& peakKb) {
         else if (line.rfind("VmHWM:", 0) == 0) peakKb = std::atol(line.c_str() + 6);
     }
 }
+
+// The bytes the program holds allocated, kB (-1 when unknown): the
+// sanitizer's count under it, else the C library's (arenas and mapped
+// blocks). Unlike resident memory it leaves out what the allocator keeps
+// cached and the sanitizer's quarantine.
+long liveHeapKb() {
+#if defined(AH_ASAN_HEAP)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#elif defined(__GLIBC__)
+    struct mallinfo2 m = mallinfo2();
+    return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+#else
+    return -1;
+#endif
+}
+
+// The lowest live heap seen just after the loads of one scene, and how many.
+struct HeapAfterLoad {
+    long minKb = 0;
+    int loads = 0;
+};
 
 float flatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -63,6 +102,13 @@ public:
     // One frame of play: sets the input, then runs the frame.
     void step(ScenarioRunner& r) {
         World& w = r.world();
+        if (w.sceneLoadCount() != m_loads) {
+            m_loads = w.sceneLoadCount();
+            HeapAfterLoad& h = m_afterLoad[w.currentSceneIndex()];
+            long kb = liveHeapKb();
+            h.minKb = h.loads ? std::min(h.minKb, kb) : kb;
+            ++h.loads;
+        }
         ScriptedInput* in = input(w).scripted();
         if (!in) {
             r.frame();
@@ -82,6 +128,8 @@ public:
     }
 
     const Stats& stats() const { return m_stats; }
+    // The heap after each scene's loads since the last call, by build index.
+    std::map<int, HeapAfterLoad> takeHeapAfterLoads() { return std::exchange(m_afterLoad, {}); }
 
 private:
     double now(World& w) const { return w.time().frameTime; }
@@ -441,6 +489,8 @@ private:
     Random m_rng;
     Stats m_stats;
     int m_scene = -2;
+    int m_loads = -1;
+    std::map<int, HeapAfterLoad> m_afterLoad;
     Plan m_plan = Plan::Idle;
     double m_planStart = 0, m_planEnds = 0, m_clickAt = -1, m_hiddenUntil = -1;
     Handle<Entity> m_target;
@@ -505,8 +555,10 @@ bool randomPlay(ScenarioRunner& r, const ScenarioLine& l) {
         << " deaths, " << a.pickups - before.pickups << " pick-ups, " << a.hides - before.hides << " hides, "
         << a.sprays - before.sprays << " sprays, " << a.presses - before.presses << " key presses, "
         << a.clicks - before.clicks << " clicks, " << a.menus - before.menus << " menus, " << adFailures
-        << " ads failed; resident " << rss
-        << " kB (peak " << peak << " kB)";
+        << " ads failed; resident " << rss << " kB (peak " << peak << " kB); live heap " << liveHeapKb() << " kB";
+    // One figure per scene loaded this line, "after loads of scene N: LOWEST kB xLOADS".
+    for (const auto& [scene, h] : s.player->takeHeapAfterLoads())
+        out << "; after loads of scene " << scene << ": " << h.minKb << " kB x" << h.loads;
     r.note(l, out.str());
     if (w.quitRequested()) r.fail(l, "the game quit during random play");
     else if (!errors.empty()) r.fail(l, "the game logged an error during random play: " + errors.front());
