@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make ninja-build pkg-config
-  libsdl2-dev libepoxy-dev libstb-dev libgl1-mesa-dri xvfb xauth
+  libsdl2-dev libgl-dev libstb-dev libgl1-mesa-dri xvfb xauth
   libbullet-dev librecast-dev libopenal-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-noto-core fonts-noto-cjk
   nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/log.h"
+#include "platform/render/sdl_api.h"
 
 namespace ah {
 

@@ -15,6 +15,7 @@
 #include "menus/settings_screen.h"
 #include "platform/audio/audio_components.h"
 #include "platform/core/log.h"
+#include "platform/render/sdl_api.h"
 #include "platform/input/input.h"
 #include "platform/model/model_data.h"
 #include "platform/render/render_components.h"

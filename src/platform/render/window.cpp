@@ -1,11 +1,11 @@
 #include "platform/render/window.h"
 
-#include <SDL.h>
 
 #include <cstdlib>
 
 #include "platform/core/log.h"
 #include "platform/render/gl.h"
+#include "platform/render/sdl_api.h"
 
 namespace ah::render {
 
@@ -22,6 +22,10 @@ bool noDisplayServer() {
 }  // namespace
 
 std::unique_ptr<Window> Window::create(const WindowConfig& config) {
+    if (std::string why; !sdl::load(&why)) {
+        log::error("render: no window: ", why);
+        return nullptr;
+    }
 #if defined(__linux__) && !defined(__ANDROID__)
     if (noDisplayServer()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
 #endif
