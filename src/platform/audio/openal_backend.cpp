@@ -2,13 +2,11 @@
 // This file is the only place that converts to OpenAL's right-handed frame:
 // the world is left-handed with +Z forward, so z is negated on the way in
 // (positions and listener directions alike); +X stays right and Y up.
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
-
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "platform/audio/al_api.h"
 #include "platform/audio/voice_backend.h"
 #include "platform/core/log.h"
 
@@ -244,6 +242,10 @@ private:
 }  // namespace
 
 std::unique_ptr<VoiceBackend> makeOpenAlBackend(AudioBackend kind, int loopbackSampleRate) {
+    if (std::string why; !al::load(&why)) {
+        log::warn("audio: ", why, "; the game goes on silently");
+        return nullptr;
+    }
     auto backend = std::make_unique<OpenAlBackend>();
     if (!backend->open(kind, loopbackSampleRate)) return nullptr;
     return backend;
