@@ -442,3 +442,75 @@ TEST_F(ModelTest, ModelsNamingOneImageFileShareItsTextureAndBatch) {
     }
     window.reset();
 }
+
+// A sheet written again while the game runs (the furniture's generator run
+// anew) shows on the next model built over it, and on those already drawn,
+// which share its texture; a model file written again is read and drawn anew.
+TEST_F(ModelTest, ASheetOrModelWrittenAgainShowsOnTheNextBuild) {
+    fs::path dir = fs::temp_directory_path() / ("ah_sheet_reload_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const char* f : {"sheet_left.gltf", "sheet_left.bin", "sheet_right.gltf", "sheet_right.bin", "sheet.png"})
+        fs::copy_file(fs::path(AH_SOURCE_DIR) / "tests/model/fixtures" / f, dir / f);
+    // Written files get a stamp clearly after the first reads.
+    auto later = [](const fs::path& p, int s) { fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(s)); };
+
+    using render::test::pixelAt;
+    constexpr int kW = 64, kH = 32;
+    auto window = render::test::openTestWindow(render::GlApi::Desktop33, kW, kH);
+    if (!window) {
+        fs::remove_all(dir);
+        GTEST_SKIP() << "no GL 3.3 context on this machine (see the log line above)";
+    }
+    {
+        World world;
+        auto& rs = world.addSystem<RenderSystem>(world, *window, RenderSystemConfig{.swap = false});
+        ASSERT_TRUE(rs.ok());
+        RenderSettingsState& s = renderSettings(world);
+        s.ambientLight = {1, 1, 1};
+        s.cameraLight = false;
+        Entity& cam = world.createEntity("Camera");
+        Camera& c = cam.addComponent<Camera>();
+        c.backgroundColor = {0, 0, 0};
+        c.fieldOfView = 30;
+        cam.transform().setPosition({1, 0.5f, -4});
+        auto place = [&](const char* name, float x) -> Entity& {
+            Entity& e = world.createEntity(name);
+            e.transform().setPosition({x, 0.5f, 0.5f});
+            e.addComponent<ModelRenderer>().model = (dir / "sheet_left.gltf").string();
+            return e;
+        };
+        auto shot = [&] {
+            world.frame();
+            rs.requestCapture();
+            world.frame();
+            return std::pair{pixelAt(rs.capturedFrame(), kW / 4, kH / 2), pixelAt(rs.capturedFrame(), kW * 3 / 4, kH / 2)};
+        };
+        place("first", 0.4f);
+        auto [red, none] = shot();
+        EXPECT_TRUE(red.r > 100 && red.g < red.r / 3 && red.b < red.r / 3) << int(red.r) << " " << int(red.g);
+
+        // The sheet's left texel turns blue; a model built after it (a scene
+        // loaded again) reads it, and the first one shows it too.
+        render::Image blue{2, 1, render::PixelFormat::Rgba8, {20, 20, 230, 255, 20, 230, 20, 255}};
+        ASSERT_TRUE(render::writePng((dir / "sheet.png").string(), blue));
+        later(dir / "sheet.png", 5);
+        place("second", 1.6f);
+        auto [a, b] = shot();
+        EXPECT_TRUE(a.b > 100 && a.r < a.b / 3) << int(a.r) << " " << int(a.g) << " " << int(a.b);
+        EXPECT_TRUE(b.b > 100 && b.r < b.b / 3) << int(b.r) << " " << int(b.g) << " " << int(b.b);
+
+        // The model file itself rewritten (its uvs now on the green texel): a
+        // model built after it draws the new file.
+        fs::copy_file(dir / "sheet_right.gltf", dir / "sheet_left.gltf", fs::copy_options::overwrite_existing);
+        later(dir / "sheet_left.gltf", 10);
+        world.destroy(*world.find("second"));
+        place("third", 1.6f);
+        auto [still, green] = shot();
+        EXPECT_TRUE(still.b > 100) << "the first keeps the data it was built from";
+        EXPECT_TRUE(green.g > 100 && green.r < green.g / 3 && green.b < green.g / 3)
+            << int(green.r) << " " << int(green.g) << " " << int(green.b);
+    }
+    window.reset();
+    fs::remove_all(dir);
+}

@@ -93,7 +93,7 @@ struct ModelData {
     // or empty when its PNG is inside the buffer. A file image is shared by
     // every model naming it (the furniture's sheet), so it is not decoded per
     // model: its entry in `images` has the file's size and no pixels, and the
-    // renderer reads the file once for all of them.
+    // renderer reads the file once for all of them (and again once it is written).
     std::vector<std::string> imageFiles;
     std::vector<ModelSkin> skins;
     std::vector<ModelAnimation> animations;

@@ -1,6 +1,7 @@
 #include "platform/model/model_renderer.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -11,36 +12,70 @@ namespace ah {
 
 namespace {
 
-// One model's server resources, shared by every renderer of it.
+// One model's server resources, shared by every renderer of it; `from` is the
+// data they were made from, so a file read again (it changed) gets its own.
 struct ModelGpu {
+    std::weak_ptr<const model::ModelData> from;
     std::vector<std::vector<render::MeshId>> meshes;  // per mesh, per primitive
     std::vector<render::TextureId> textures;          // per image
 };
 
 // An image file models name by uri (the furniture's sheet): one texture for
-// all of them, so their static copies share batches.
+// all of them, so their static copies share batches. Looked at again whenever
+// a model naming it builds its draws: a file written since (a regenerated
+// sheet) is read again into the same texture, so every model over it shows
+// the new pixels; a new size needs a new texture, which the models built
+// from here on use.
+struct FileTexture {
+    render::TextureId id;
+    std::filesystem::file_time_type stamp;
+    int width = 0, height = 0;
+};
+
 render::TextureId fileTexture(const std::string& path, render::RenderServer& server, RenderSharedResources& shared) {
     std::string key = "image:" + path;
-    if (auto found = shared.find<render::TextureId>(key)) return *found;
+    std::error_code ec;
+    auto stamp = std::filesystem::last_write_time(path, ec);
+    auto found = shared.find<FileTexture>(key);
+    if (found && (ec || found->stamp == stamp)) return found->id;
     render::Image img = render::readPng(path);  // logs a failure; the models then draw untextured
-    auto id = std::make_shared<render::TextureId>(img.empty() ? render::TextureId{} : server.createTexture(img));
-    shared.put(key, id);
-    return *id;
+    if (found && !img.empty()) {
+        found->stamp = stamp;
+        if (img.width == found->width && img.height == found->height && server.updateTexture(found->id, 0, 0, img))
+            return found->id;
+    } else if (found) {
+        return found->id;  // unreadable now: the last good pixels stay
+    }
+    auto entry = std::make_shared<FileTexture>();
+    entry->stamp = stamp;
+    if (!img.empty()) {
+        entry->id = server.createTexture(img);
+        entry->width = img.width;
+        entry->height = img.height;
+    }
+    shared.put(key, entry);
+    return entry->id;
 }
 
-std::shared_ptr<ModelGpu> gpuFor(const model::ModelData& data, render::RenderServer& server,
+std::shared_ptr<ModelGpu> gpuFor(const std::shared_ptr<const model::ModelData>& data, render::RenderServer& server,
                                  RenderSharedResources& shared) {
-    std::string key = "model:" + data.source;
-    if (auto found = shared.find<ModelGpu>(key)) return found;
+    std::string key = "model:" + data->source;
+    if (auto found = shared.find<ModelGpu>(key); found && found->from.lock() == data) {
+        // The model is unchanged; an image file it names may have been written since.
+        for (size_t i = 0; i < data->imageFiles.size() && i < found->textures.size(); ++i)
+            if (!data->imageFiles[i].empty()) found->textures[i] = fileTexture(data->imageFiles[i], server, shared);
+        return found;
+    }
     auto gpu = std::make_shared<ModelGpu>();
-    for (size_t i = 0; i < data.images.size(); ++i) {
-        if (i < data.imageFiles.size() && !data.imageFiles[i].empty()) {
-            gpu->textures.push_back(fileTexture(data.imageFiles[i], server, shared));
+    gpu->from = data;
+    for (size_t i = 0; i < data->images.size(); ++i) {
+        if (i < data->imageFiles.size() && !data->imageFiles[i].empty()) {
+            gpu->textures.push_back(fileTexture(data->imageFiles[i], server, shared));
             continue;
         }
-        gpu->textures.push_back(server.createTexture(data.images[i]));
+        gpu->textures.push_back(server.createTexture(data->images[i]));
     }
-    for (const model::ModelMesh& mesh : data.meshes) {
+    for (const model::ModelMesh& mesh : data->meshes) {
         gpu->meshes.emplace_back();
         for (const model::ModelPrimitive& p : mesh.primitives) gpu->meshes.back().push_back(server.createMesh(p.mesh));
     }
@@ -227,7 +262,7 @@ void ModelRenderer::syncRender(render::RenderServer& server, RenderSharedResourc
         return;
     }
     if (m_draws.empty()) {
-        auto gpu = gpuFor(*m_data, server, shared);
+        auto gpu = gpuFor(m_data, server, shared);
         m_gpu = gpu;
         for (size_t ni = 0; ni < m_data->nodes.size(); ++ni) {
             const model::ModelNode& n = m_data->nodes[ni];
