@@ -151,6 +151,25 @@ TEST_F(TriggerScene, AHandlerSwitchingItsOwnTriggerOffStopsTheRestOfTheBatch) {
     EXPECT_TRUE(zoneLog->stays.empty());
 }
 
+TEST_F(TriggerScene, AListenerAddedToAQuietSideHearsTheNextStay) {
+    // A volume where no component listens: its Stays are skipped once seen
+    // to be heard by no one. A listener added later, there or on a child,
+    // hears every Stay from the next step on.
+    Entity& quiet = box("Quiet", {0, 1, 5}, {4, 2, 4}, true);
+    quiet.addComponent<BoxCollider>().isTrigger = true;  // two colliders on one entity
+    walkInto();
+    playerLog->clear();
+    world.runFrames(3);
+    EXPECT_EQ(playerLog->stays["Quiet"], 6);  // two pairs, three steps
+    auto& late = quiet.addComponent<TriggerLog>();
+    world.runFrames(4);
+    EXPECT_EQ(late.stays["Player"], 8);
+    EXPECT_EQ(playerLog->stays["Quiet"], 14);
+    late.setEnabled(false);  // disabled components still hear
+    world.runFrames(1);
+    EXPECT_EQ(late.stays["Player"], 10);
+}
+
 TEST_F(TriggerScene, TeleportingOutGivesExitAndIntoAnotherTriggerEnter) {
     walkInto();
     Entity& other = box("Other", {20, 1, 0}, {2, 2, 2}, true);

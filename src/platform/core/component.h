@@ -33,6 +33,8 @@ public:
         return m_enabled && !m_destroyed && m_entity && m_entity->activeInHierarchy();
     }
     bool destroyed() const { return m_destroyed; }
+    // onTriggerStay has been called and was the empty default.
+    bool quietOnStay() const { return m_idle & kIdleStay; }
 
     // The registered type name ("Movement"), or the C++ name if unregistered.
     std::string typeName() const;
@@ -54,9 +56,10 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
     // Trigger events reach every component of both entities (enabled or not)
-    // while the entity is active.
+    // while the entity is active. The default Stay marks the component as not
+    // listening, so that physics can skip entities where nobody does.
     virtual void onTriggerEnter(Collider&) {}
-    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerStay(Collider&) { m_idle |= kIdleStay; }
     virtual void onTriggerExit(Collider&) {}
     // Focus loss, minimising, a full-screen ad. Simulated time stands still.
     virtual void onApplicationPause(bool /*paused*/) {}
@@ -78,7 +81,7 @@ private:
     bool m_startQueued = false;
     bool m_enableCalled = false;  // OnEnable ran and OnDisable has not yet
     bool m_destroyed = false;
-    static constexpr uint8_t kIdleFixed = 1, kIdleUpdate = 2, kIdleLate = 4;
+    static constexpr uint8_t kIdleFixed = 1, kIdleUpdate = 2, kIdleLate = 4, kIdleStay = 8;
     uint8_t m_idle = 0;  // callbacks found to be the empty defaults
 };
 

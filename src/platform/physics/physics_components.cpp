@@ -349,24 +349,6 @@ Collider::ShapeClass Collider::shapeClass() const {
     return ShapeClass::Other;
 }
 
-bool Collider::shapeChanged() const {
-    const ShapeKey& a = m_appliedShape;
-    switch (m_shapeClass) {
-    case ShapeClass::Box:
-        return !(static_cast<const BoxCollider*>(this)->size == a.size) || !(center == a.center) ||
-               a.type != ShapeType::Box || a.radius != 0 || a.height != 0;
-    case ShapeClass::Sphere:
-        return static_cast<const SphereCollider*>(this)->radius != a.radius || !(center == a.center) ||
-               a.type != ShapeType::Sphere || !(a.size == Vec3{}) || a.height != 0;
-    case ShapeClass::Capsule: {
-        const auto* c = static_cast<const CapsuleCollider*>(this);
-        return c->radius != a.radius || c->height != a.height || !(center == a.center) ||
-               a.type != ShapeType::Capsule || !(a.size == Vec3{});
-    }
-    case ShapeClass::Other:
-        break;
-    }
-    return !(shapeKey() == a);
-}
+bool Collider::otherShapeChanged() const { return !(shapeKey() == m_appliedShape); }
 
 }  // namespace ah

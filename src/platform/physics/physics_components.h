@@ -214,7 +214,8 @@ protected:
     // The shape key's fields differ from the applied ones. Boxes, spheres and
     // capsules compare their own fields in place (the per-step check of every
     // collider); any other collider goes through shapeKey.
-    bool shapeChanged() const;
+    inline bool shapeChanged() const;
+    bool otherShapeChanged() const;
 
 private:
     friend class PhysicsSystem;
@@ -224,6 +225,9 @@ private:
     ColliderId m_id;
     Rigidbody* m_body = nullptr;
     bool m_pending = false;
+    // World::structureVersion() when every component of the entity was found
+    // not to listen for Stay (0: not known).
+    uint64_t m_stayQuietAt = 0;
     uint32_t m_watch = 0xFFFFFFFFu;  // index in PhysicsSystem::m_watch while built
     Pose m_appliedPose;
     Vec3 m_appliedScale{1, 1, 1};
@@ -273,6 +277,26 @@ protected:
     ShapeKey shapeKey() const override { return {ShapeType::Capsule, {}, radius, height, center}; }
     void checkShape(std::vector<std::string>& faults) const override;
 };
+
+// The applied key of a box, sphere or capsule came from its own shapeKey, so
+// its type and the fields the class lacks hold: only the class's own fields
+// can differ.
+inline bool Collider::shapeChanged() const {
+    const ShapeKey& a = m_appliedShape;
+    switch (m_shapeClass) {
+    case ShapeClass::Box:
+        return !(static_cast<const BoxCollider*>(this)->size == a.size) || !(center == a.center);
+    case ShapeClass::Sphere:
+        return static_cast<const SphereCollider*>(this)->radius != a.radius || !(center == a.center);
+    case ShapeClass::Capsule: {
+        const auto* c = static_cast<const CapsuleCollider*>(this);
+        return c->radius != a.radius || c->height != a.height || !(center == a.center);
+    }
+    case ShapeClass::Other:
+        break;
+    }
+    return otherShapeChanged();
+}
 
 // A triangle mesh, static only (on a body it collides with nothing). Either
 // authored triangles or a primitive:

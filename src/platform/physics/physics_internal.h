@@ -2,6 +2,7 @@
 // behind this header.
 #pragma once
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
@@ -178,25 +179,50 @@ inline uint32_t allocSlot(std::vector<Slot>& slots, std::vector<uint32_t>& freeL
 // the full walk would make). Kinematic state: a kinematic body whose pose,
 // interpolation pose and velocities are untouched since a save that found it
 // at rest would be saved into the same values again.
+// Islands: Bullet's island manager walks every object twice a step to give
+// each static and kinematic one the island tag -1, companion -2 and hit
+// fraction 1, which nothing else changes while it stays in the world. After
+// one full pass since the last add or remove, only the dynamic bodies (in
+// world order, with their places in it) are walked; the union find and the
+// tags come out as the full pass makes them.
+class SteppedWorld;
+class SteppedIslands : public btSimulationIslandManager {
+public:
+    explicit SteppedIslands(SteppedWorld& world) : m_world(world) {}
+    void updateActivationState(btCollisionWorld* colWorld, btDispatcher* dispatcher) override;
+    void storeIslandActivationState(btCollisionWorld* colWorld) override;
+
+private:
+    SteppedWorld& m_world;
+    bool m_narrow = false;  // this step's update walked the dynamic bodies only
+};
+
 class SteppedWorld : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    SteppedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                 btCollisionConfiguration* config);
+    ~SteppedWorld() override;
 
     void updateAabbs() override;
     // The bodies that are neither static nor kinematic (Bullet's own list).
     const btAlignedObjectArray<btRigidBody*>& dynamicBodies() const { return m_nonStaticRigidBodies; }
     void addCollisionObject(btCollisionObject* o, int group, int mask) override {
         btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
-        m_moversStale = true;
+        m_moversStale = m_islandsStale = true;
     }
     void removeCollisionObject(btCollisionObject* o) override {
         btDiscreteDynamicsWorld::removeCollisionObject(o);
-        m_moversStale = true;
+        m_moversStale = m_islandsStale = true;
     }
     void removeRigidBody(btRigidBody* b) override {
         btDiscreteDynamicsWorld::removeRigidBody(b);
-        m_moversStale = true;
+        m_moversStale = m_islandsStale = true;
     }
+    // The dynamic objects in world order with their places in it, or false
+    // when objects came or went since the last full island pass (which the
+    // caller then makes, and reports with islandsWalked).
+    bool islanders(const std::vector<std::pair<int, btCollisionObject*>>*& out);
+    void islandsWalked() { m_islandsStale = false; }
 
 protected:
     void saveKinematicState(btScalar timeStep) override;
@@ -205,7 +231,10 @@ private:
     void refreshMovers();
     std::vector<btCollisionObject*> m_movers;  // all but the static, in world order
     std::vector<btRigidBody*> m_kinematicBodies;
+    std::vector<std::pair<int, btCollisionObject*>> m_islanders;  // dynamic: (place, object)
     bool m_moversStale = true;
+    bool m_islandsStale = true;
+    SteppedIslands m_islands{*this};
     btScalar m_savedStep = 0;  // the last kinematic save's step length
 };
 

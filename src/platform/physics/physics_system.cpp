@@ -573,6 +573,10 @@ void PhysicsSystem::deliver(TriggerEventType type, Collider& self, Collider& oth
     // A side switched off by an earlier handler of this batch hears nothing
     // more, as if the pair had ended silently at the step.
     if (!self.isActiveAndEnabled() || !other.isActiveAndEnabled()) return;
+    // Most Stay events go to entities where no component listens (walls in a
+    // sensor's reach): while the entity's components stand, they are skipped.
+    const bool stay = type == TriggerEventType::Stay;
+    if (stay && self.m_stayQuietAt == m_world.structureVersion()) return;
     Entity& e = self.entity();
     // Index loop: handlers may add components.
     for (size_t i = 0; i < e.components().size(); ++i) {
@@ -585,6 +589,10 @@ void PhysicsSystem::deliver(TriggerEventType type, Collider& self, Collider& oth
         case TriggerEventType::Exit: c.onTriggerExit(other); break;
         }
     }
+    if (!stay) return;
+    for (const auto& c : e.components())
+        if (!c->destroyed() && !c->quietOnStay()) return;
+    self.m_stayQuietAt = m_world.structureVersion();
 }
 
 // --- queries -------------------------------------------------------------------------

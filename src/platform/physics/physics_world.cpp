@@ -41,6 +41,64 @@ void contactNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatch
 
 // --- SteppedWorld ------------------------------------------------------------------
 
+SteppedWorld::SteppedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                           btConstraintSolver* solver, btCollisionConfiguration* config)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    // Bullet made its own manager (aligned, placed); ours replaces it.
+    if (m_ownsIslandManager) {
+        m_islandManager->~btSimulationIslandManager();
+        btAlignedFree(m_islandManager);
+    }
+    m_islandManager = &m_islands;
+    m_ownsIslandManager = false;
+}
+
+SteppedWorld::~SteppedWorld() = default;
+
+bool SteppedWorld::islanders(const std::vector<std::pair<int, btCollisionObject*>>*& out) {
+    if (m_islandsStale) return false;
+    if (m_moversStale) refreshMovers();
+    out = &m_islanders;
+    return true;
+}
+
+// What Bullet's passes do, restricted to the dynamic objects; the others
+// already hold what the passes would write again (see SteppedIslands).
+void SteppedIslands::updateActivationState(btCollisionWorld* colWorld, btDispatcher* dispatcher) {
+    const std::vector<std::pair<int, btCollisionObject*>>* dynamic = nullptr;
+    m_narrow = m_world.islanders(dynamic);
+    if (!m_narrow) {
+        btSimulationIslandManager::updateActivationState(colWorld, dispatcher);
+        return;
+    }
+    int index = 0;
+    for (const auto& [place, o] : *dynamic) {
+        o->setIslandTag(index++);
+        o->setCompanionId(-1);
+        o->setHitFraction(btScalar(1));
+    }
+    initUnionFind(index);
+    // Only pairs of two dynamic objects unite islands.
+    if (index > 0) findUnions(dispatcher, colWorld);
+}
+
+void SteppedIslands::storeIslandActivationState(btCollisionWorld* colWorld) {
+    if (!m_narrow) {
+        btSimulationIslandManager::storeIslandActivationState(colWorld);
+        m_world.islandsWalked();
+        return;
+    }
+    const std::vector<std::pair<int, btCollisionObject*>>* dynamic = nullptr;
+    m_world.islanders(dynamic);
+    int index = 0;
+    for (const auto& [place, o] : *dynamic) {
+        o->setIslandTag(getUnionFind().find(index));
+        getUnionFind().getElement(index).m_sz = place;
+        o->setCompanionId(-1);
+        ++index;
+    }
+}
+
 void SteppedWorld::updateAabbs() {
     if (getForceUpdateAllAabbs()) {
         btDiscreteDynamicsWorld::updateAabbs();
@@ -73,8 +131,10 @@ void SteppedWorld::saveKinematicState(btScalar timeStep) {
 void SteppedWorld::refreshMovers() {
     m_movers.clear();
     m_kinematicBodies.clear();
+    m_islanders.clear();
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];
+        if (!o->isStaticOrKinematicObject()) m_islanders.emplace_back(i, o);
         if (o->isStaticObject() && !o->isKinematicObject()) continue;
         m_movers.push_back(o);
         if (btRigidBody* b = btRigidBody::upcast(o); b && b->isKinematicObject()) m_kinematicBodies.push_back(b);
