@@ -90,6 +90,40 @@ TEST(Bodies, ASleepingBodyFallsWhenItsSupportGoes) {
     EXPECT_NEAR(w.bodyPose(vase).position.y, 0.5f, 0.05f);
 }
 
+// Islands are worked out in full only after objects come or go, and for the
+// dynamic bodies alone otherwise. A second run that adds and removes a far
+// object before every step, and so has the full passes every step, must
+// evolve bit for bit the same: two stacks (two islands) that settle and
+// sleep, a box dropped on one, a kinematic pusher, a box taken away.
+TEST(Bodies, IslandsGiveWhatTheFullPassesGive) {
+    auto run = [](bool fullEveryStep) {
+        PhysicsWorld w;
+        test::addFloor(w);
+        std::vector<BodyId> boxes;
+        for (int i = 0; i < 3; ++i) boxes.push_back(addBoxBody(w, {0.1f * i, 0.5f + 1.05f * i, 0}, false));
+        for (int i = 0; i < 2; ++i) boxes.push_back(addBoxBody(w, {5, 0.5f + 1.05f * i, 0.2f * i}, false));
+        BodyId pusher = addBoxBody(w, {5, 0.5f, -3}, true);
+        std::vector<Pose> poses;
+        for (int step = 0; step < 400; ++step) {
+            if (fullEveryStep) w.destroyCollider(test::addStaticBox(w, {500, 500, 500}, {1, 1, 1}));
+            if (step == 150) boxes.push_back(addBoxBody(w, {0.2f, 6, 0.1f}, false));
+            if (step >= 200 && step < 260) w.setBodyPose(pusher, {{5, 0.5f, -3 + 0.04f * (step - 200)}, {}});
+            if (step == 300) w.destroyBody(boxes[0]);
+            w.step();
+            if (step == 140) EXPECT_TRUE(w.poseUpdates().empty()) << "the stacks should sleep";
+            for (BodyId b : boxes)
+                if (w.isValid(b)) poses.push_back(w.bodyPose(b));
+        }
+        return poses;
+    };
+    const std::vector<Pose> narrow = run(false), full = run(true);
+    ASSERT_EQ(narrow.size(), full.size());
+    for (size_t i = 0; i < narrow.size(); ++i) {
+        ASSERT_EQ(narrow[i].position, full[i].position) << "pose " << i;
+        ASSERT_EQ(narrow[i].rotation, full[i].rotation) << "pose " << i;
+    }
+}
+
 TEST(Bodies, DestroyingABodyRemovesItsColliders) {
     PhysicsWorld w;
     BodyId b = addBoxBody(w, {0, 0, 5}, true);
