@@ -8,6 +8,8 @@
 
 #include "app/commands/commands.h"
 #include "app/scenario.h"
+#include "enemies/monster_system.h"
+#include "enemies/trap_system.h"
 #include "platform/anim/animator.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -157,6 +159,56 @@ constexpr int kSidestepFrames = 50;
 
 bool isDoorLeaf(const Entity& e) { return e.compareTag("Door") || e.compareTag("DoorMetal") || e.compareTag("DoorWood"); }
 
+// The door leaves' colliders, gathered again whenever objects come or go: the
+// walk's ray ahead needs casting only when one of them is near it (a cast
+// through the whole school every frame of every walk cost more than the
+// frame's own rays).
+struct DoorLeaves {
+    const World* world = nullptr;
+    uint64_t structure = 0;
+    std::vector<BoxCollider*> boxes;
+    bool otherShapes = false;  // a leaf whose collider is no box: every ray is cast
+};
+
+DoorLeaves& doorLeaves(World& w) {
+    static DoorLeaves leaves;
+    if (leaves.world == &w && leaves.structure == w.structureVersion()) return leaves;
+    leaves = {&w, w.structureVersion(), {}, false};
+    w.forEachEntity([&](Entity& e) {
+        if (!isDoorLeaf(e)) return;
+        for (Collider* c : e.getComponents<Collider>()) {
+            if (auto* box = dynamic_cast<BoxCollider*>(c)) leaves.boxes.push_back(box);
+            else leaves.otherShapes = true;
+        }
+    });
+    return leaves;
+}
+
+// Whether the segment from `origin` along the unit `dir` for `len` passes
+// within reach of any door leaf's box: its corners lie within the sum of the
+// world matrix's columns scaled by the half size (whatever the rotation,
+// scale or skew), and a margin covers the physics margin and a body's pose
+// that the transform has not yet caught up with.
+bool doorLeafNear(World& w, Vec3 origin, Vec3 dir, float len) {
+    const DoorLeaves& leaves = doorLeaves(w);
+    if (leaves.otherShapes) return true;
+    constexpr float kMargin = 0.5f;
+    for (const BoxCollider* box : leaves.boxes) {
+        const Mat4& m = box->transform().localToWorld();
+        Vec3 c = m.transformPoint(box->center);
+        float reach = kMargin;
+        for (int i = 0; i < 3; ++i) {
+            Vec3 col{m.m[i * 4], m.m[i * 4 + 1], m.m[i * 4 + 2]};
+            float half = 0.5f * std::abs(i == 0 ? box->size.x : i == 1 ? box->size.y : box->size.z);
+            reach += half * std::sqrt(dot(col, col));
+        }
+        float along = std::clamp(dot(c - origin, dir), 0.0f, len);
+        Vec3 off = c - (origin + dir * along);
+        if (dot(off, off) <= reach * reach) return true;
+    }
+    return false;
+}
+
 // A closed door leaf straight ahead of the player's eye, towards `heading`
 // (across the floor), that the door handler can swing.
 Entity* closedDoorAhead(ScenarioRunner& r, Movement& m, Vec3 heading) {
@@ -164,8 +216,13 @@ Entity* closedDoorAhead(ScenarioRunner& r, Movement& m, Vec3 heading) {
     float len = std::sqrt(heading.x * heading.x + heading.z * heading.z);
     if (!cam || len < 1e-4f) return nullptr;
     Vec3 dir{heading.x / len, 0, heading.z / len};
+    // The cast's own first step, the physics brought up to date, is kept
+    // when the cast is skipped: the world evolves as it did with the cast.
+    physics(r.world()).syncTransforms();
+    Vec3 eye = cam->transform().position();
+    if (!doorLeafNear(r.world(), eye, dir, kDoorAhead)) return nullptr;
     RayHit hit;
-    if (!raycast(r.world(), cam->transform().position(), dir, kDoorAhead, hit) || !hit.entity) return nullptr;
+    if (!raycast(r.world(), eye, dir, kDoorAhead, hit) || !hit.entity) return nullptr;
     if (!isDoorLeaf(*hit.entity)) return nullptr;
     Animator* a = hit.entity->getComponentInParent<Animator>();
     if (!a || a->GetBool("Opened")) return nullptr;
@@ -229,24 +286,87 @@ Json member(ScenarioRunner& r, const std::string& ref) {
     return v;
 }
 
+// An object the walks read every frame, by its path, and its first component
+// of type T: the answer of World::findPath kept while no object comes, goes or
+// changes parent (a destroyed one, gone at the frame's end, is looked for again
+// at once). Nothing found is never kept.
+template <class T>
+class KeptPath {
+public:
+    explicit KeptPath(const char* path, const char* type) : m_path(path), m_type(type) {}
+    Entity* entity(World& w) {
+        Entity* e = m_entity.get();
+        if (!e || e->destroyed() || m_world != &w || m_structure != w.structureVersion()) {
+            e = w.findPath(m_path);
+            m_entity = Handle<Entity>(e);
+            m_component = nullptr;
+            m_world = &w;
+            m_structure = w.structureVersion();
+        }
+        return e;
+    }
+    T* component(World& w) {
+        Entity* e = entity(w);
+        if (!e) return nullptr;
+        T* c = m_component.get();
+        if (!c || static_cast<Component*>(c)->destroyed()) {
+            c = dynamic_cast<T*>(findComponentByTypeName(*e, m_type));
+            m_component = Handle<T>(c);
+        }
+        return c;
+    }
+
+private:
+    const char* m_path;
+    const char* m_type;
+    Handle<Entity> m_entity;
+    Handle<T> m_component;
+    const World* m_world = nullptr;
+    uint64_t m_structure = 0;
+};
+
+KeptPath<MonsterSystem>& teacherPath() {
+    static KeptPath<MonsterSystem> k("Teacher", "MonsterSystem");
+    return k;
+}
+Entity* teacherEntity(ScenarioRunner& r) { return teacherPath().entity(r.world()); }
+MonsterSystem* teacherMonster(ScenarioRunner& r) { return teacherPath().component(r.world()); }
+
 bool teacherAbout(ScenarioRunner& r) {
-    Json active = member(r, "@Teacher.activeInHierarchy");
-    return active.is_boolean() && active.get<bool>();
+    Entity* t = teacherEntity(r);
+    return t && t->activeInHierarchy();
 }
 std::string teacherState(ScenarioRunner& r) {
-    Json s = member(r, "@Teacher#MonsterSystem.state");
-    return s.is_string() ? s.get<std::string>() : "";
+    MonsterSystem* m = teacherMonster(r);
+    return m ? m->state : "";
+}
+// Stunned by the spray: she lies still (her state still reads "chase").
+bool teacherWaiting(ScenarioRunner& r) {
+    MonsterSystem* m = teacherMonster(r);
+    return m && m->waiting;
 }
 // Her kill routine runs from the catch to the respawn.
 bool playerCaught(ScenarioRunner& r) {
-    Json killing = member(r, "@Teacher#MonsterSystem.cur");
-    return killing.is_boolean() && killing.get<bool>();
+    MonsterSystem* m = teacherMonster(r);
+    return m && m->cur;
 }
 
-UiButton* shownButton(ScenarioRunner& r, const char* path) {
-    Entity* e = r.world().findPath(path);
-    UiButton* b = e ? e->getComponent<UiButton>() : nullptr;
+UiButton* shownButton(ScenarioRunner& r, KeptPath<UiButton>& path) {
+    Entity* e = path.entity(r.world());
+    UiButton* b = e ? path.component(r.world()) : nullptr;
     return b && e->activeInHierarchy() && b->enabled() ? b : nullptr;
+}
+KeptPath<UiButton>& sprayButton() {
+    static KeptPath<UiButton> k("HUD/SprayButton", "UiButton");
+    return k;
+}
+KeptPath<UiButton>& refillButton() {
+    static KeptPath<UiButton> k("HUD/RefillButton", "UiButton");
+    return k;
+}
+KeptPath<UiButton>& hideButton() {
+    static KeptPath<UiButton> k("HUD/HideButton", "UiButton");
+    return k;
 }
 
 // The plank trap is seen as a patch of boards across the corridor's tiles: a
@@ -270,11 +390,13 @@ bool segmentCrossesSquare(Vec3 a, Vec3 b, Vec3 c, float h) {
 // Where to walk first when the way to `next` crosses the armed plank trap;
 // false when it does not.
 bool roundThePlankTrap(ScenarioRunner& r, Vec3 from, Vec3 next, Vec3& waypoint) {
-    Entity* trap = r.world().findPath("Traps/PlankTrap");
-    Entity* planks = r.world().findPath("Traps/PlankTrap/Planks");
+    static KeptPath<TrapSystem> trapPath("Traps/PlankTrap", "TrapSystem");
+    static KeptPath<Component> planksPath("Traps/PlankTrap/Planks", "");
+    Entity* trap = trapPath.entity(r.world());
+    Entity* planks = planksPath.entity(r.world());
     if (!trap || !planks || !planks->activeInHierarchy()) return false;
-    Json sprung = member(r, "@Traps/PlankTrap#TrapSystem.complite");
-    if (sprung.is_boolean() && sprung.get<bool>()) return false;
+    TrapSystem* t = trapPath.component(r.world());
+    if (t && t->complite) return false;
     Vec3 c = trap->transform().position();
     const float h = kTrapKeepOut;
     if (std::abs(from.y - c.y) > kGoToStorey || !segmentCrossesSquare(from, next, c, h)) return false;
@@ -338,7 +460,7 @@ bool hideFromTeacher(ScenarioRunner& r, ScriptedInput& in, Handle<Movement>& pla
     UiButton* hide = nullptr;
     holdRun(in, true);
     for (int i = 0; i < static_cast<int>(kHideApproach / dt) && player && !playerCaught(r) &&
-                    !(hide = shownButton(r, "HUD/HideButton"));
+                    !(hide = shownButton(r, hideButton()));
          ++i) {
         Vec3 from = player->transform().position();
         nav::NavPath path = nav.calculatePath(from, standAt);
@@ -368,7 +490,7 @@ bool hideFromTeacher(ScenarioRunner& r, ScriptedInput& in, Handle<Movement>& pla
     waitFor([](const std::string& s) { return s == "idles" || s == "search" || s == "idle"; });
     waitFor([](const std::string& s) { return s == "walk" || s == "idle"; });
     for (int i = 0; i < static_cast<int>(2.0 / dt); ++i) r.frame();
-    if (UiButton* out = shownButton(r, "HUD/HideButton")) out->Click();
+    if (UiButton* out = shownButton(r, hideButton())) out->Click();
     r.frame();
     log::info("answer-teacher: came out of " + spot.path());
     return true;
@@ -392,12 +514,11 @@ void sprayReflex(ScenarioRunner& r) {
         m = r.world().findComponent<Movement>();
         cached = Handle<Movement>(m);
     }
-    Entity* t = r.world().findPath("Teacher");
+    Entity* t = teacherEntity(r);
     if (!m || !t || !m->entity().activeInHierarchy()) return;
-    if (UiButton* refill = shownButton(r, "HUD/RefillButton")) refill->Click();
-    Json frozen = member(r, "@Teacher#MonsterSystem.waiting");
-    if (frozen.is_boolean() && frozen.get<bool>()) return;
-    UiButton* spray = shownButton(r, "HUD/SprayButton");
+    if (UiButton* refill = shownButton(r, refillButton())) refill->Click();
+    if (teacherWaiting(r)) return;
+    UiButton* spray = shownButton(r, sprayButton());
     if (!spray) return;
     Vec3 her = t->transform().position(), me = m->transform().position();
     bool chasing = teacherState(r) == "chase";
@@ -414,8 +535,7 @@ void sprayReflex(ScenarioRunner& r) {
 void answerTeacher(ScenarioRunner& r, ScriptedInput& in, Handle<Movement>& player, Answering& a) {
     Answer how = answerOf(r);
     if (how == Answer::None || !teacherAbout(r)) return;
-    Json frozen = member(r, "@Teacher#MonsterSystem.waiting");
-    bool still = frozen.is_boolean() && frozen.get<bool>();
+    bool still = teacherWaiting(r);
     if (teacherState(r) != "chase" || still) {
         // Over, or she lies sprayed (still "chase"): walking pace again.
         if (!still) a.answered = false;
@@ -425,7 +545,7 @@ void answerTeacher(ScenarioRunner& r, ScriptedInput& in, Handle<Movement>& playe
     }
     if (a.answered) return;
     // The reflex before the next frame sprays her while the spray is to hand.
-    if (how == Answer::Spray && (shownButton(r, "HUD/SprayButton") || shownButton(r, "HUD/RefillButton"))) return;
+    if (how == Answer::Spray && (shownButton(r, sprayButton()) || shownButton(r, refillButton()))) return;
     Vec3 standAt;
     if (Entity* spot = reachableHidingSpot(r, player->transform().position(), standAt)) {
         if (hideFromTeacher(r, in, player, *spot, standAt)) {
@@ -444,11 +564,11 @@ void answerTeacher(ScenarioRunner& r, ScriptedInput& in, Handle<Movement>& playe
 // refill, as a player who knows where she lies would.
 bool waitForRefill(ScenarioRunner& r, Vec3 from, Vec3 next) {
     if (answerOf(r) != Answer::Spray || !teacherAbout(r) || teacherState(r) == "chase") return false;
-    if (shownButton(r, "HUD/SprayButton") || shownButton(r, "HUD/RefillButton")) return false;
+    if (shownButton(r, sprayButton()) || shownButton(r, refillButton())) return false;
     // Lying a while yet, she is passed; about to wake, she is kept away from.
     auto it = answers().find(&r);
     if (it != answers().end() && r.world().time().frameTime - it->second.sprayedAt < kPassWhileDown) return false;
-    Entity* t = r.world().findPath("Teacher");
+    Entity* t = teacherEntity(r);
     if (!t) return false;
     Vec3 her = t->transform().position();
     return distance(from, her) < kKeepAway && distance(next, her) < distance(from, her);
