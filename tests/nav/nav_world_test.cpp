@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ah::nav {
@@ -325,6 +326,43 @@ TEST(NavObstacle, DoorwayBlocksThenFrees) {
     b.world.update(0);
     EXPECT_FALSE(a->pathPartial());
     EXPECT_EQ(b.world.findPath({5, 0, 5}, target).status, PathStatus::Complete);
+}
+
+// A walk asking at each step along a kept route gets the first corners of the
+// path a fresh query finds, through a moving end and a door shut and opened.
+TEST(NavQuery, FollowedPathIsTheFreshPathsStart) {
+    Baked b(doorwayRooms());
+    NavRoute route;
+    const auto same = [&](Vec3 from, Vec3 to, size_t most) {
+        const NavPath fresh = b.world.findPath(from, to);
+        const NavPath kept = b.world.followPath(route, from, to, most);
+        ASSERT_EQ(kept.status, fresh.status);
+        ASSERT_EQ(kept.target, fresh.target);
+        const size_t n = most == 0 ? fresh.corners.size() : std::min(most, fresh.corners.size());
+        ASSERT_EQ(kept.corners.size(), n);
+        for (size_t i = 0; i < n; ++i) ASSERT_EQ(kept.corners[i], fresh.corners[i]) << i;
+        if (most == 0) {
+            EXPECT_EQ(kept.length, fresh.length);
+        }
+    };
+    Vec3 to{25, 0, 2};
+    for (int i = 0; i <= 20; ++i) same({2 + i * 0.6f, 0, 8 - i * 0.2f}, to, i % 3);
+    to = {17, 0, 6};  // the end moves, next to the doorway (in a tile the door rebuilds)
+    same({8, 0, 5}, to, 2);
+    same({8, 0, 5}, to, 0);
+
+    NavObstacleDesc door;
+    door.center = {15, 1, 5};
+    door.halfExtents = {0.2f, 1, 1};
+    const NavObstacleId id = b.world.addObstacle(door);
+    b.world.update(0);  // tiles rebuilt: the end's polygon is another
+    same({8, 0, 5}, to, 2);
+    EXPECT_EQ(b.world.followPath(route, {8, 0, 5}, to).status, PathStatus::Partial);
+    b.world.setObstacleEnabled(id, false);
+    b.world.update(0);
+    same({9, 0, 5}, to, 3);
+    EXPECT_EQ(b.world.followPath(route, {9, 0, 5}, to).status, PathStatus::Complete);
+    EXPECT_EQ(b.world.followPath(route, {-50, 0, 5}, to).status, PathStatus::None);  // off the mesh
 }
 
 TEST(NavObstacle, CarveOnlyWhenStationary) {

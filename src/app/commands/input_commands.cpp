@@ -151,6 +151,9 @@ constexpr float kGoToMeshEndReach = 3.0f;   // units, across the floor
 // it is not having arrived (the stair's landing over the ground floor).
 constexpr float kGoToStorey = 3.0f;   // units
 constexpr float kCornerReached = 0.3f;
+// A walk asks for this many corners of its way: string pulling stops there (the
+// rest are asked for only when all of them lie within kCornerReached).
+constexpr size_t kFirstCorners = 4;
 constexpr float kDoorAhead = 1.6f;     // units from the eye: a closed door this close is opened
 constexpr double kDoorSwing = 1.1;     // seconds to wait while it swings
 constexpr int kStuckFrames = 20;       // frames between progress checks
@@ -409,6 +412,13 @@ bool roundThePlankTrap(ScenarioRunner& r, Vec3 from, Vec3 next, Vec3& waypoint) 
     return true;
 }
 
+// The first corner of a walk's way not yet reached; null when every one is.
+const Vec3* nextCorner(const nav::NavPath& path, Vec3 from) {
+    for (const Vec3& c : path.corners)
+        if (flatDistance(c, from) > kCornerReached) return &c;
+    return nullptr;
+}
+
 void steer(Movement& m, Vec3 from, Vec3 to) {
     float parentYaw = 0;
     if (Transform* p = m.transform().parent()) parentYaw = p->eulerAngles().y;
@@ -458,18 +468,19 @@ bool hideFromTeacher(ScenarioRunner& r, ScriptedInput& in, Handle<Movement>& pla
     NavSystem& nav = navigation(r.world());
     double dt = r.world().fixedFrameTime();
     UiButton* hide = nullptr;
+    nav::NavRoute route;
     holdRun(in, true);
     for (int i = 0; i < static_cast<int>(kHideApproach / dt) && player && !playerCaught(r) &&
                     !(hide = shownButton(r, hideButton()));
          ++i) {
         Vec3 from = player->transform().position();
-        nav::NavPath path = nav.calculatePath(from, standAt);
-        Vec3 next = standAt;
-        for (const Vec3& c : path.corners)
-            if (flatDistance(c, from) > kCornerReached) {
-                next = c;
-                break;
-            }
+        nav::NavPath path = nav.followPath(route, from, standAt, kFirstCorners);
+        const Vec3* c = nextCorner(path, from);
+        if (!c && path.corners.size() == kFirstCorners) {
+            path = nav.followPath(route, from, standAt);
+            c = nextCorner(path, from);
+        }
+        Vec3 next = c ? *c : standAt;
         Vec3 round;
         if (roundThePlankTrap(r, from, next, round)) next = round;
         steer(*player, from, next);
@@ -610,6 +621,7 @@ bool goTo(ScenarioRunner& r, const ScenarioLine& l) {
     float side = 1;
     Answering answering;
     double held = 0;
+    nav::NavRoute route;
     for (int i = 0; i <= maxFrames; ++i) {
         if (!goal || !player) {
             why = goal ? "the player is gone" : "the object is gone";
@@ -634,17 +646,16 @@ bool goTo(ScenarioRunner& r, const ScenarioLine& l) {
             why = "the object is not near the navigation mesh";
             break;
         }
-        nav::NavPath path = nav.calculatePath(from, onMesh);
+        nav::NavPath path = nav.followPath(route, from, onMesh, kFirstCorners);
         if (path.status == nav::PathStatus::None || path.corners.empty()) {
             why = "no path from the player to it";
             break;
         }
-        const Vec3* next = nullptr;
-        for (const Vec3& c : path.corners)
-            if (flatDistance(c, from) > kCornerReached) {
-                next = &c;
-                break;
-            }
+        const Vec3* next = nextCorner(path, from);
+        if (!next && path.corners.size() == kFirstCorners) {
+            path = nav.followPath(route, from, onMesh);
+            next = nextCorner(path, from);
+        }
         if (!next) {
             if (flatDistance(from, to) <= kGoToMeshEndReach && std::abs(from.y - to.y) < kGoToStorey) {
                 reached = true;

@@ -72,6 +72,8 @@ public:
     // A path as agents would plan it (ends snapped with nav::kSnapExtents);
     // status None when either end is off the mesh.
     nav::NavPath calculatePath(Vec3 from, Vec3 to);
+    // The same along a kept route (nav::NavWorld::followPath).
+    nav::NavPath followPath(nav::NavRoute& route, Vec3 from, Vec3 to, size_t maxCorners = 0);
 
     void navigation(float dt) override;
     void sceneUnloading() override;

@@ -85,6 +85,9 @@ struct WorldState {
     std::vector<unsigned char> cornerFlags = std::vector<unsigned char>(kMaxCorners);
     std::vector<dtPolyRef> cornerPolys = std::vector<dtPolyRef>(kMaxCorners);
     std::vector<dtPolyRef> pathPolys = std::vector<dtPolyRef>(kMaxPathPolys);
+    // Bumped whenever tiles are rebuilt or the mesh is baked: kept routes'
+    // polygon refs may be stale.
+    uint64_t meshEdits = 1;
 
     WorldState() { filter.setIncludeFlags(kWalkFlag); filter.setExcludeFlags(0); }
 

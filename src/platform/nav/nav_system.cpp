@@ -130,6 +130,11 @@ nav::NavPath NavSystem::calculatePath(Vec3 from, Vec3 to) {
     return m_server.findPath(from, to);
 }
 
+nav::NavPath NavSystem::followPath(nav::NavRoute& route, Vec3 from, Vec3 to, size_t maxCorners) {
+    ensureBaked();
+    return m_server.followPath(route, from, to, maxCorners);
+}
+
 void NavSystem::navigation(float dt) {
     // A scene with neither agents nor obstacles (the menu) never bakes.
     if (m_agents.empty() && m_obstacles.empty()) return;

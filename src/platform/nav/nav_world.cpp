@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/core/log.h"
 #include "platform/nav/nav_internal.h"
@@ -70,6 +71,7 @@ dtPolyRef WorldState::snap(Vec3 p, Vec3 extents, Vec3* out) const {
 void WorldState::flushCache() {
     // One tile is rebuilt per cache update; the bound only guards against a
     // cache that never reports itself current.
+    ++meshEdits;
     bool upToDate = false;
     for (int i = 0; i < 1 << 20 && !upToDate; ++i)
         if (dtStatusFailed(cache->update(0, mesh.get(), &upToDate))) break;
@@ -163,6 +165,7 @@ bool NavWorld::rebuild(const std::function<bool(WorldState&)>& bakeInto) {
     for (auto& slot : w.agents)
         if (slot.agent) slot.agent->m_corridor->reset(0, detail::ptr(slot.agent->m_position));
     const bool ok = bakeInto(w);
+    ++w.meshEdits;
     if (ok)
         log::info("nav: ", w.stats.fromCache ? "loaded " : "baked ", w.stats.tilesX, "x", w.stats.tilesZ, " tiles, ",
                   w.stats.polygons, " polygons in ", w.stats.milliseconds, " ms");
@@ -218,6 +221,50 @@ NavPath NavWorld::findPath(Vec3 from, Vec3 to) const {
     int nc = 0;
     w.query->findStraightPath(detail::ptr(start), detail::ptr(pathEnd), w.pathPolys.data(), n, w.cornerVerts.data(),
                               w.cornerFlags.data(), w.cornerPolys.data(), &nc, detail::kMaxCorners);
+    for (int i = 0; i < nc; ++i) {
+        out.corners.push_back(detail::vec(&w.cornerVerts[size_t(i) * 3]));
+        if (i > 0) out.length += distance(out.corners[size_t(i - 1)], out.corners[size_t(i)]);
+    }
+    out.status = partial ? PathStatus::Partial : PathStatus::Complete;
+    return out;
+}
+
+static_assert(std::is_same_v<dtPolyRef, uint32_t>, "NavRoute keeps 32-bit polygon refs");
+
+NavPath NavWorld::followPath(NavRoute& route, Vec3 from, Vec3 to, size_t maxCorners) const {
+    NavPath out;
+    WorldState& w = *m_state;
+    if (!w.ready()) return out;
+    // The end is snapped again only when it moved or the mesh changed.
+    if (route.m_meshEdits != w.meshEdits || !(to == route.m_to)) {
+        route.m_endRef = w.snap(to, kSnapExtents, &route.m_end);
+        route.m_to = to;
+        route.m_meshEdits = w.meshEdits;
+    }
+    Vec3 start;
+    const Vec3 end = route.m_end;
+    const dtPolyRef startRef = w.snap(from, kSnapExtents, &start);
+    const dtPolyRef endRef = route.m_endRef;
+    if (!startRef || !endRef) return out;
+    int n = 0;
+    const dtStatus st = w.query->findPath(startRef, endRef, detail::ptr(start), detail::ptr(end), &w.filter,
+                                          w.pathPolys.data(), &n, detail::kMaxPathPolys);
+    if (dtStatusFailed(st) || n == 0) return out;
+    out.target = end;
+    Vec3 pathEnd = end;
+    const bool partial = w.pathPolys[size_t(n - 1)] != endRef;
+    if (partial) {
+        float q[3];
+        w.query->closestPointOnPoly(w.pathPolys[size_t(n - 1)], detail::ptr(end), q, nullptr);
+        pathEnd = detail::vec(q);
+    }
+    // String pulling emits the corners in order: the first few are those of
+    // the whole way, and a long corridor's later portals are never visited.
+    const int most = maxCorners == 0 ? detail::kMaxCorners
+                                     : static_cast<int>(std::min<size_t>(maxCorners, detail::kMaxCorners));
+    int nc = 0;
+    w.query->findStraightPath(detail::ptr(start), detail::ptr(pathEnd), w.pathPolys.data(), n, w.cornerVerts.data(),
+                              w.cornerFlags.data(), w.cornerPolys.data(), &nc, most);
     for (int i = 0; i < nc; ++i) {
         out.corners.push_back(detail::vec(&w.cornerVerts[size_t(i) * 3]));
         if (i > 0) out.length += distance(out.corners[size_t(i - 1)], out.corners[size_t(i)]);

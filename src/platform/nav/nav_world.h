@@ -73,6 +73,16 @@ struct NavPath {
     Vec3 target;                // the requested end snapped onto the mesh
 };
 
+// What a walk keeps between its steps (NavWorld::followPath): its end as
+// snapped onto the mesh, for as long as the end and the mesh stand.
+class NavRoute {
+private:
+    friend class NavWorld;
+    Vec3 m_to, m_end;
+    uint32_t m_endRef = 0;
+    uint64_t m_meshEdits = 0;  // never the mesh's own count, which starts at 1
+};
+
 // Generous search box for snapping destinations and agent positions onto the
 // mesh: 2 units across, 4 up and down.
 inline constexpr Vec3 kSnapExtents{2, 4, 2};
@@ -224,6 +234,10 @@ public:
     std::optional<Vec3> nearestPoint(Vec3 p, float radius) const;
     // Straight-path corners from `from` to `to`, both snapped with kSnapExtents.
     NavPath findPath(Vec3 from, Vec3 to) const;
+    // The same for a walk that asks again at each of its steps: `to` is
+    // snapped again only when it moved or the mesh changed, and only the first
+    // `maxCorners` corners are found (all with 0; `length` is over those).
+    NavPath followPath(NavRoute& route, Vec3 from, Vec3 to, size_t maxCorners = 0) const;
 
     NavAgentId createAgent(Vec3 position, const NavAgentParams& params = {});
     void destroyAgent(NavAgentId id);
