@@ -13,7 +13,9 @@ draw):
                    at its middle)
   ball_cage        the gym's basketball cage 3 x 2.1 x 2.2, wire mesh on a tube
                    frame, front open (+Z at z 1.0); origin on the floor
-  ball_cage_front  its mesh front 3 x 2 (origin at its middle) with a padlocked hasp
+  ball_cage_front  its mesh front 3 x 2 (origin at its middle) with a padlocked hasp.
+                   Both have a coarse level (`_LOD1`, a 30 cm weave) for beyond the
+                   model's lod distance
   bar_cage         the workshop's and the staff room's cages 1.2 x 1.2 x 0.9: round
                    bars, rails, a steel top and a dark floor plate, open at +Z;
                    origin on the floor under the middle
@@ -64,6 +66,24 @@ class Model(f.Model):
     def __init__(self, name):
         super().__init__(name)
         self.doc = g.Gltf(f"afterhours assets/models/generate_props.py ({name})")
+        self.lod = None
+
+    def coarse(self, part):
+        """A second mesh node `<name>_LOD1` drawn beyond the lod distance."""
+        self.lod = part
+
+    def all_parts(self):
+        return self.parts + ([self.lod] if self.lod is not None else [])
+
+    def emit(self):
+        if self.lod is None:
+            return super().emit()
+        root = self.doc.node(self.name)
+        fine = self.doc.node(self.name + "_LOD0", parent=root)
+        coarse = self.doc.node(self.name + "_LOD1", parent=root)
+        self.doc.doc["nodes"][fine]["mesh"] = self.doc.mesh(self.name, self.parts)
+        self.doc.doc["nodes"][coarse]["mesh"] = self.doc.mesh(self.name + "_LOD1", [self.lod])
+        self.doc.write(os.path.join(f.OUT, self.name + ".gltf"))
 
 
 def W(p, t=None):
@@ -234,12 +254,7 @@ def _cage_regions(at):
     }
 
 
-def ball_cage():
-    """x -1.5..1.5, y 0..2.1, z -1.2..1.0 (the school's boxes), the front at z 1.0."""
-    m = Model("ball_cage")
-    at = Atlas(32, 32)
-    r = _cage_regions(at)
-    p = single(m, at, 0.4)
+def _ball_cage_into(p, r, step, wire):
     x2, z0, z1, h = 1.5, -1.2, 0.95, 2.1
     t = 0.025
     for x in (-x2 + t, x2 - t):
@@ -251,11 +266,37 @@ def ball_cage():
         for y in (t, h - t):
             acube(p, (-x2, y - t, z - t), (x2, y + t, z + t), r["tube"])
     acube(p, (-x2, h / 2 - 0.02, z0 + 0.005), (x2, h / 2 + 0.02, z0 + 0.045), r["tube"])       # mid rail
-    mesh_panel(p, "z", -x2, x2, 0, h, z0 + t, 0.15, r["wire"])
+    mesh_panel(p, "z", -x2, x2, 0, h, z0 + t, step, r["wire"], wire)
     for x in (-x2 + t, x2 - t):
-        mesh_panel(p, "x", z0, z1, 0, h, x, 0.15, r["wire"])
-    mesh_panel(p, "y", -x2, x2, z0, z1, h - t, 0.15, r["wire"])
+        mesh_panel(p, "x", z0, z1, 0, h, x, step, r["wire"], wire)
+    mesh_panel(p, "y", -x2, x2, z0, z1, h - t, step, r["wire"], wire)
+
+
+def ball_cage():
+    """x -1.5..1.5, y 0..2.1, z -1.2..1.0 (the school's boxes), the front at z 1.0.
+    Beyond the lod distance a 30 cm weave of thicker wire: the fine one breaks
+    up into dots across the gym."""
+    m = Model("ball_cage")
+    at = Atlas(32, 32)
+    r = _cage_regions(at)
+    p = single(m, at, 0.4)
+    _ball_cage_into(p, r, 0.15, 0.012)
+    q = g.Part(p.material)
+    _ball_cage_into(q, r, 0.3, 0.02)
+    m.coarse(q)
     m.write()
+
+
+def _ball_cage_front_into(p, r, step, wire, padlock_too):
+    x2, y2, t = 1.45, 1.0, 0.025
+    for lo, hi in (((-x2, -y2, -t), (x2, -y2 + 2 * t, t)), ((-x2, y2 - 2 * t, -t), (x2, y2, t)),
+                   ((-x2, -y2, -t), (-x2 + 2 * t, y2, t)), ((x2 - 2 * t, -y2, -t), (x2, y2, t)),
+                   ((-t, -y2, -t), (t, y2, t)), ((-x2, -t, -t), (x2, t, t))):
+        acube(p, lo, hi, r["tube"])
+    mesh_panel(p, "z", -x2, x2, -y2, y2, 0.0, step, r["wire"], wire)
+    acube(p, (-0.08, 0.06, t), (0.08, 0.14, t + 0.012), r["dark"])                            # hasp
+    if padlock_too:
+        padlock(p, (0.0, 0.06, t + 0.03), r["brass"], r["tube"], scale=1.2)
 
 
 def ball_cage_front():
@@ -263,14 +304,10 @@ def ball_cage_front():
     at = Atlas(32, 32)
     r = _cage_regions(at)
     p = single(m, at, 0.4)
-    x2, y2, t = 1.45, 1.0, 0.025
-    for lo, hi in (((-x2, -y2, -t), (x2, -y2 + 2 * t, t)), ((-x2, y2 - 2 * t, -t), (x2, y2, t)),
-                   ((-x2, -y2, -t), (-x2 + 2 * t, y2, t)), ((x2 - 2 * t, -y2, -t), (x2, y2, t)),
-                   ((-t, -y2, -t), (t, y2, t)), ((-x2, -t, -t), (x2, t, t))):
-        acube(p, lo, hi, r["tube"])
-    mesh_panel(p, "z", -x2, x2, -y2, y2, 0.0, 0.15, r["wire"])
-    acube(p, (-0.08, 0.06, t), (0.08, 0.14, t + 0.012), r["dark"])                            # hasp
-    padlock(p, (0.0, 0.06, t + 0.03), r["brass"], r["tube"], scale=1.2)
+    _ball_cage_front_into(p, r, 0.15, 0.012, True)
+    q = g.Part(p.material)
+    _ball_cage_front_into(q, r, 0.3, 0.02, False)
+    m.coarse(q)
     m.write()
 
 
