@@ -13,17 +13,21 @@
 #   SOAK_DT=0.016666666666666666 bench/soak.sh    (at 60 frames a second; default 30)
 set -u
 
-# Memory is judged from the second line on, the first being the warm-up that
-# fills the game's and the allocator's caches, and by trend, not by swings: a
-# least-squares slope over those lines, per simulated hour.
+# Memory is judged by trend, not by swings: a least-squares slope per
+# simulated hour. The first line is the warm-up that fills the game's and the
+# allocator's caches.
 #  - Live heap just after the loads of each scene (the lowest of the line's
 #    loads of it): a scene freshly loaded holds what the last load of it held,
-#    so a leak per load or per minute of play lifts it line after line. At
-#    most HEAP_SLOPE_KB a simulated hour (default 64).
-#  - Resident memory at the end of each line: it follows what the player was
-#    doing (the sanitizer's quarantine and the allocator's cache swing it by
-#    20 MB an hour under asan), so only a steady climb fails it. At most
-#    RSS_SLOPE_KB a simulated hour (default 512).
+#    so a leak per load or per minute of play lifts it line after line, while
+#    the allocator's cache and the sanitizer's quarantine are not in it. Its
+#    slope is taken over the second half of the lines: a leak climbs there as
+#    it did before, while a bounded store (a vector that grows to its ceiling
+#    by doublings) has had the first half to fill. At most HEAP_SLOPE_KB a
+#    simulated hour (default 64).
+#  - Resident memory at the end of each line, from the second line on: it
+#    follows what the player was doing (the sanitizer's quarantine and the
+#    allocator's cache swing it by 20 MB an hour under asan), so only a long
+#    climb fails it. At most RSS_SLOPE_KB a simulated hour (default 512).
 # Outputs from before the live heap was printed are judged on resident memory.
 check() {
     dir=$1 rc=0
@@ -46,9 +50,9 @@ check() {
             rc=1
         fi
         grep 'random play:' "$o" | awk -v m="$mode" -v hs="${HEAP_SLOPE_KB:-64}" -v rs="${RSS_SLOPE_KB:-512}" '
-            function fit(key,    n, sx, sy, sxx, sxy, i, x, y, d) {
+            function fit(key, from,    n, sx, sy, sxx, sxy, i, x, y, d) {
                 n = 0
-                for (i = 2; i <= NR; i++) {
+                for (i = from; i <= NR; i++) {
                     if (!((key, i) in val)) continue
                     x = i * hours; y = val[key, i]
                     n++; sx += x; sy += y; sxx += x * x; sxy += x * y
@@ -57,17 +61,20 @@ check() {
                 d = n * sxx - sx * sx
                 return n < 3 || d == 0 ? 0 : (n * sxy - sx * sy) / d
             }
-            function note(key, what, limit,    s, lo, hi, i) {
-                s = fit(key)
+            # The slope from line `from` on, with the figures of the whole run beside it.
+            function note(key, what, limit, from,    s, n, lo, hi, i, whole) {
+                s = fit(key, from)
+                n = fitted
+                if (n < 3) { printf "%s: %s: %d lines from line %d, too few for a trend\n", m, what, n, from; return }
+                whole = fit(key, 2)
                 lo = hi = ""
                 for (i = 2; i <= NR; i++)
                     if ((key, i) in val) {
                         if (lo == "" || val[key, i] < lo) lo = val[key, i]
                         if (hi == "" || val[key, i] > hi) hi = val[key, i]
                     }
-                if (fitted < 3) { printf "%s: %s: %d lines after the first, too few for a trend\n", m, what, fitted; return }
-                printf "%s: %s: %s kB in the first line, %d-%d kB after, %s kB at the end; trend %+.0f kB an hour over %d lines (limit %d)\n", \
-                    m, what, (key, 1) in val ? val[key, 1] : "-", lo, hi, last[key], s, fitted, limit
+                printf "%s: %s: %s kB in the first line, %d-%d kB after, %s kB at the end; trend %+.0f kB an hour over lines %d-%d (%d with a sample; limit %d), %+.0f from line 2\n", \
+                    m, what, (key, 1) in val ? val[key, 1] : "-", lo, hi, last[key], s, from, NR, n, limit, whole
                 if (s > limit) { printf "%s: %s grows\n", m, what; bad = 1 }
             }
             {
@@ -87,8 +94,9 @@ check() {
             END {
                 if (NR == 0) { print m ": no hour finished"; exit 1 }
                 printf "%s: %d lines%s\n", m, NR, "heap" in last ? sprintf(", live heap %d kB at the end", last["heap"]) : ", no live heap in the lines"
-                for (k in scenes) note(k, "live heap after loads of " k, hs)
-                note("rss", "resident memory", rs)
+                half = NR - int(NR / 2) + 1
+                for (k in scenes) note(k, "live heap after loads of " k, hs, half < 2 ? 2 : half)
+                note("rss", "resident memory", rs, 2)
                 exit bad
             }' || rc=1
     done
