@@ -181,14 +181,26 @@ bool Game::start() {
 
 bool Game::loadFirstScene() {
     if (!m_options.levelFile.empty()) return loadLevelFile(m_options.levelFile);
+    if (!firstSceneLoad(*m_world)) return m_world->loadSceneNow(0);
+    // Nothing to keep if the menu is bad: it is checked as it is built.
+    std::vector<LevelError> errors;
+    const std::vector<fs::path> table = buildTable();
+    auto level = prepareLevelUnchecked(table.front(), errors);
+    if (!level) {
+        for (auto& e : errors) log::error(e.format());
+        return false;
+    }
+    installSceneTable(*m_world, table, std::move(level), 0);
     return m_world->loadSceneNow(0);
 }
 
 bool Game::loadLevelFile(const fs::path& file) {
     // A level file joins the build table as its own scene so that reloading
-    // it works like any scene.
+    // it works like any scene. A world's first load has no scene to keep
+    // when the level is bad: the level is checked as it is built instead of
+    // in a trial build first.
     std::vector<LevelError> errors;
-    auto level = prepareLevel(file, errors, m_world.get());
+    auto level = firstSceneLoad(*m_world) ? prepareLevelUnchecked(file, errors) : prepareLevel(file, errors, m_world.get());
     if (!level) {
         for (auto& e : errors) log::error(e.format());
         return false;

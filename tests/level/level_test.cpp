@@ -14,7 +14,9 @@ namespace fs = std::filesystem;
 namespace {
 
 struct TestLeaf : Component {
+    static inline int awakened = 0;
     bool opened = false;
+    void awake() override { ++awakened; }
     void describe(FieldVisitor& v) override { v.field("opened", opened); }
 };
 
@@ -289,4 +291,111 @@ TEST_F(LevelTest, ErrorsNameTheFileTheFaultyObjectWasWrittenIn) {
             EXPECT_EQ(e.objectPath.rfind(c.object, 0), 0u) << e.format();
         }
     }
+}
+
+namespace {
+std::vector<std::string> formatted(const std::vector<LevelError>& errors) {
+    std::vector<std::string> out;
+    for (const LevelError& e : errors) out.push_back(e.format());
+    return out;
+}
+}  // namespace
+
+// A world's first load checks as it builds (no trial build in a scratch
+// world): the same errors in the same order, and nothing of a bad level stays
+// or awakens; a good level builds the same objects.
+TEST_F(LevelTest, AFirstLoadChecksAsItBuildsWithTheTrialBuildsErrors) {
+    const char* bad[] = {
+        R"([{"name": "A", "components": [{"type": "Nope"}]}])",
+        R"([{"name": "A", "components": [{"type": "TestDoor", "speed": "fast"}]}])",
+        R"([{"name": "A", "components": [{"type": "TestDoor", "leaf": "@B/C"}]}])",
+        R"([{"name": "B"}, {"name": "A", "components": [{"type": "TestDoor", "leafState": "@B"}]}])",
+        R"([{"name": "A", "components": [{"type": "TestDoor", "onOpen": [{"call": "@A#TestDoor.SetSpeed"}]}]}])",
+        R"([{"name": "A", "colour": 1}])",
+        R"([{"prefab": "prefabs/door.json", "name": "D", "overrides": {"Leaf.layer": 32}}])",
+        R"([{"prefab": "prefabs/missing.json", "name": "D"}])",
+        // Several faults in several objects, a good object among them, one
+        // in a child of an object built after a good one.
+        R"([{"name": "Good", "components": [{"type": "TestLeaf"}]},
+            {"name": "A", "components": [{"type": "Nope"}, {"type": "TestDoor", "sped": 1, "speed": "x"}]},
+            {"name": "B", "layer": 40, "children": [{"name": "C", "components": [{"type": "TestLeaf", "shut": 1}]}]},
+            {"prefab": "prefabs/door.json", "name": "D", "overrides": {"#TestDoor.leaf": "@Nowhere"}}])",
+        // A survivor of the world may be referenced; a missing one may not.
+        R"([{"name": "A", "components": [{"type": "TestDoor", "leaf": "@SaveManager", "points": ["@Saved"]}]}])",
+    };
+    for (const char* objects : bad) {
+        fs::path lvl = write("bad.json", std::string(R"({"objects": )") + objects + "}");
+        World trial;
+        trial.dontDestroyOnLoad(trial.createEntity("SaveManager"));
+        std::vector<LevelError> want;
+        EXPECT_FALSE(prepareLevel(lvl, want, &trial)) << objects;
+
+        World w;
+        w.dontDestroyOnLoad(w.createEntity("SaveManager"));
+        ASSERT_TRUE(firstSceneLoad(w));
+        TestLeaf::awakened = 0;
+        std::vector<LevelError> got;
+        if (auto level = prepareLevelUnchecked(lvl, got)) {
+            EXPECT_FALSE(level->checked());
+            w.beginBatch();
+            EXPECT_FALSE(level->buildChecked(w, got)) << objects;
+            w.endBatch();
+        }
+        EXPECT_EQ(formatted(got), formatted(want)) << objects;
+        ASSERT_EQ(w.roots().size(), 1u) << "only the survivor stays: " << objects;
+        EXPECT_EQ(w.roots()[0]->name(), "SaveManager");
+        EXPECT_EQ(TestLeaf::awakened, 0) << "nothing of a bad level awakens: " << objects;
+    }
+
+    fs::path good = write("good.json", R"({"objects": [
+        {"name": "Room", "children": [{"prefab": "prefabs/door.json", "name": "D", "overrides": {"#TestDoor.speed": 3}}]},
+        {"name": "Switch", "components": [{"type": "TestDoor", "leaf": "@Room/D/Leaf", "leafState": "@Room/D/Leaf#TestLeaf"}]}]})");
+    World a, b;
+    std::vector<LevelError> errors;
+    ASSERT_TRUE(loadLevel(a, good, errors));
+    auto level = prepareLevelUnchecked(good, errors);
+    ASSERT_TRUE(level);
+    TestLeaf::awakened = 0;
+    b.beginBatch();
+    ASSERT_TRUE(level->buildChecked(b, errors)) << formatted(errors)[0];
+    EXPECT_EQ(TestLeaf::awakened, 0) << "awakening waits for the batch";
+    b.endBatch();
+    EXPECT_EQ(TestLeaf::awakened, 1);
+    auto paths = [](World& w) {
+        std::vector<std::string> out;
+        w.forEachEntity([&](Entity& e) { out.push_back(e.path() + " #" + std::to_string(e.id())); });
+        return out;
+    };
+    EXPECT_EQ(paths(b), paths(a)) << "the same objects, in the same order, with the same ids";
+    auto* sw = b.find("Switch")->getComponent<TestDoor>();
+    EXPECT_EQ(sw->leaf.get(), b.findPath("Room/D/Leaf"));
+    EXPECT_EQ(sw->leafState.get(), b.findPath("Room/D/Leaf")->getComponent<TestLeaf>());
+    EXPECT_FLOAT_EQ(b.findPath("Room/D")->getComponent<TestDoor>()->speed, 3.0f);
+}
+
+// Through the scene table: a bad first level fails the load and leaves no
+// scene behind (index and load count as before); a good one loads after it.
+TEST_F(LevelTest, ABadFirstSceneFailsItsLoadAndLeavesNothing) {
+    fs::path bad = write("bad.json", R"({"objects": [{"name": "A", "components": [{"type": "TestLeaf"}]},
+                                                     {"name": "B", "components": [{"type": "Nope"}]}]})");
+    fs::path good = write("good.json", R"({"objects": [{"name": "G", "components": [{"type": "TestLeaf"}]}]})");
+    World w;
+    std::vector<LevelError> errors;
+    auto level = prepareLevelUnchecked(bad, errors);
+    ASSERT_TRUE(level);
+    installSceneTable(w, {good, bad}, level, 1);
+    level.reset();
+    TestLeaf::awakened = 0;
+    EXPECT_FALSE(w.loadSceneNow(1));
+    EXPECT_TRUE(w.roots().empty());
+    EXPECT_EQ(TestLeaf::awakened, 0);
+    EXPECT_EQ(w.sceneLoadCount(), 0);
+    EXPECT_EQ(w.currentSceneIndex(), -1);
+    EXPECT_TRUE(firstSceneLoad(w));
+    ASSERT_TRUE(w.loadSceneNow(0));
+    EXPECT_NE(w.find("G"), nullptr);
+    EXPECT_EQ(TestLeaf::awakened, 1);
+    EXPECT_FALSE(firstSceneLoad(w));
+    EXPECT_FALSE(w.loadSceneNow(1)) << "read afresh and checked by a trial build: the scene stays";
+    EXPECT_NE(w.find("G"), nullptr);
 }

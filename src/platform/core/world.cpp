@@ -400,20 +400,46 @@ bool World::loadSceneNow(int buildIndex) {
         log::error("scene ", buildIndex, " failed to load: ", error);
         return false;
     }
-    replaceScene(build, buildIndex);
-    return true;
+    return replaceScene(build, buildIndex);
 }
 
-void World::replaceScene(const std::function<void(World&)>& build, int index) {
+void World::failSceneBuild(std::string error) {
+    m_buildFailed = true;
+    m_buildError = std::move(error);
+}
+
+void World::discardBuilt(Entity& e) {
+    assert(m_batchDepth > 0);
+    markDestroyed(e);
+    auto destroyedEntity = [](const Entity* x) { return x->m_destroyed; };
+    auto destroyedComponent = [](const Component* c) { return c->m_destroyed; };
+    m_batchActivated.erase(std::remove_if(m_batchActivated.begin(), m_batchActivated.end(), destroyedEntity),
+                           m_batchActivated.end());
+    m_batchAdded.erase(std::remove_if(m_batchAdded.begin(), m_batchAdded.end(), destroyedComponent),
+                       m_batchAdded.end());
+    freeEntity(e);
+    structureChanged();
+}
+
+bool World::replaceScene(const std::function<void(World&)>& build, int index) {
     forEachSystem([&](EngineSystem& s) { s.sceneUnloading(); });
     std::vector<Entity*> old = m_sceneRoots;
     for (Entity* r : old) destroy(*r);
     destroyMarked();
+    const int previousIndex = m_sceneIndex;
     m_sceneIndex = index;
     ++m_sceneLoads;
+    m_buildFailed = false;
     beginBatch();
     build(*this);
     endBatch();
+    if (!m_buildFailed) return true;
+    m_buildFailed = false;
+    m_sceneIndex = previousIndex;
+    --m_sceneLoads;
+    if (!m_buildError.empty()) log::error("scene ", index, " failed to load: ", m_buildError);
+    m_buildError.clear();
+    return false;
 }
 
 // --- frame -----------------------------------------------------------------------

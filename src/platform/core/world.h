@@ -169,6 +169,18 @@ public:
     std::shared_ptr<SceneLoadOperation> loadSceneAsync(int buildIndex);
     // Loads at once (outside a frame: start-up, tests, the scenario runner).
     bool loadSceneNow(int buildIndex);
+    // For a scene's build that finds its level bad while building (a world's
+    // first load, where no scene is kept, checks as it builds): it frees what
+    // it built with discardBuilt(), then calls this. The load fails, logged
+    // as a failed prepare is ("scene N failed to load: error"), or not at all
+    // when `error` is empty (the build has said why); the scene index and the
+    // load count stay as they were.
+    void failSceneBuild(std::string error);
+    // Frees `e` (with its children), built inside the open batch and not yet
+    // awakened, at once: it leaves the batch (nothing of it awakens when the
+    // batch ends) and no callback of it runs; systems hear of it as of any
+    // entity freed.
+    void discardBuilt(Entity& e);
     int currentSceneIndex() const { return m_sceneIndex; }
     int sceneLoadCount() const { return m_sceneLoads; }
 
@@ -276,7 +288,8 @@ private:
     void forgetMoved(Transform& t);
     std::vector<Transform*> m_movedTransforms;
     void markDestroyed(Entity& e);
-    void replaceScene(const std::function<void(World&)>& build, int index);
+    // False when the build called failSceneBuild().
+    bool replaceScene(const std::function<void(World&)>& build, int index);
 
     std::unordered_map<uint64_t, std::unique_ptr<Entity>> m_entities;
     std::vector<Entity*> m_sceneRoots;
@@ -311,6 +324,8 @@ private:
     int m_sceneLoads = 0;
     int m_pendingLoad = -1;
     std::function<void(World&)> m_pendingBuild;
+    bool m_buildFailed = false;
+    std::string m_buildError;
     std::shared_ptr<SceneLoadOperation> m_asyncOp;
     uint64_t m_asyncDueFrame = 0;
 

@@ -1,5 +1,6 @@
 #include "platform/level/level.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #if defined(__GLIBC__)
@@ -448,8 +449,38 @@ std::vector<Entity*> PreparedLevel::build(World& world) const {
     return roots;
 }
 
+bool PreparedLevel::buildChecked(World& world, std::vector<LevelError>& errors) const {
+    const size_t before = errors.size();
+    const std::string file = m_file.string();
+    // The sections are checked on a world of their own, so that a bad one
+    // changes no setting of this one.
+    {
+        World scratch;
+        applySections(scratch, m_sections, file, &errors);
+    }
+    if (errors.size() == before) applySections(world, m_sections, file, nullptr);
+    const std::vector<Entity*> survivors = world.roots();
+    world.beginBatch();
+    // Resolved against this world, as build() does; the trial build looked in
+    // its scratch world first and then here, which finds the same objects
+    // but where a path names both a survivor and an object of the level.
+    Builder b{world, nullptr, &errors, {}};
+    try {
+        for (const Json& spec : m_objects) b.createTree(spec, nullptr, file);
+        b.writeFields();
+    } catch (const std::exception& e) {
+        errors.push_back({file, "", "", "", std::string("malformed level: ") + e.what()});
+    }
+    const bool ok = errors.size() == before;
+    if (!ok)
+        for (Entity* r : world.roots())
+            if (std::find(survivors.begin(), survivors.end(), r) == survivors.end()) world.discardBuilt(*r);
+    world.endBatch();
+    return ok;
+}
+
 std::shared_ptr<PreparedLevel> prepareLevelChecked(const fs::path& file, std::vector<LevelError>& errors,
-                                                   World* context) {
+                                                   World* context, bool trial) {
     size_t before = errors.size();
     Json doc;
     std::string err;
@@ -469,6 +500,7 @@ std::shared_ptr<PreparedLevel> prepareLevelChecked(const fs::path& file, std::ve
     Expander ex{errors, 0, 0, {}};
     for (auto& spec : level->m_objects) ex.expand(spec, file, "", 0, file.string());
     if (errors.size() != before) return nullptr;
+    if (!trial) return level;
 
     // Trial build in a scratch world: every type, field and reference checked
     // without touching the real one. Nothing awakens there.
@@ -482,6 +514,7 @@ std::shared_ptr<PreparedLevel> prepareLevelChecked(const fs::path& file, std::ve
         // The batch is left open: the scratch world is thrown away unawakened.
     }
     if (errors.size() != before) return nullptr;
+    level->m_checked = true;
     return level;
 }
 
@@ -489,11 +522,27 @@ std::shared_ptr<PreparedLevel> prepareLevel(const fs::path& file, std::vector<Le
     // The checks above name what is wrong; this is the last guard, so that a
     // shape they miss is an error of this file and never an exception.
     try {
-        return prepareLevelChecked(file, errors, context);
+        return prepareLevelChecked(file, errors, context, true);
     } catch (const std::exception& e) {
         errors.push_back({file.string(), "", "", "", std::string("malformed level: ") + e.what()});
         return nullptr;
     }
+}
+
+std::shared_ptr<PreparedLevel> prepareLevelUnchecked(const fs::path& file, std::vector<LevelError>& errors) {
+    try {
+        return prepareLevelChecked(file, errors, nullptr, false);
+    } catch (const std::exception& e) {
+        errors.push_back({file.string(), "", "", "", std::string("malformed level: ") + e.what()});
+        return nullptr;
+    }
+}
+
+bool firstSceneLoad(const World& world) {
+    if (world.sceneLoadCount() != 0) return false;
+    for (Entity* r : world.roots())
+        if (!world.isPersistent(*r)) return false;
+    return true;
 }
 
 bool loadLevel(World& world, const fs::path& file, std::vector<LevelError>& errors) {
@@ -512,7 +561,15 @@ std::function<void(World&)> buildOnce(std::shared_ptr<const PreparedLevel> level
         std::shared_ptr<const PreparedLevel> own = std::move(level);
         level.reset();
         if (!own) return;
-        own->build(world);
+        if (own->checked()) {
+            own->build(world);
+        } else {
+            std::vector<LevelError> errors;
+            if (!own->buildChecked(world, errors)) {
+                for (const LevelError& e : errors) log::error(e.format());
+                world.failSceneBuild({});
+            }
+        }
         own.reset();
 #if defined(__GLIBC__)
         // The parsed level leaves the heap full of small free blocks: hand

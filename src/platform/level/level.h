@@ -3,8 +3,9 @@
 //
 // Loading is all or nothing: a level is parsed, its prefabs expanded and a
 // trial copy built in a scratch world (every component type, field, value and
-// reference checked) before anything enters the real world. Each error names
-// the file, the object path, the component and the field.
+// reference checked) before anything enters the real world. A world's first
+// load, with no scene to keep, checks as it builds instead (buildChecked). Each
+// error names the file, the object path, the component and the field.
 #pragma once
 
 #include <filesystem>
@@ -38,10 +39,20 @@ public:
     // Builds the level's entities into `world` inside a batch, so that they
     // awaken together once everything is in place. Returns the roots.
     std::vector<Entity*> build(World& world) const;
+    // False for a level from prepareLevelUnchecked: its types, fields and
+    // references are checked by buildChecked, not yet.
+    bool checked() const { return m_checked; }
+    // Builds and checks in one pass: the errors are the ones prepareLevel's
+    // trial build reports, in the same order. On any error nothing built
+    // stays (the entities go before they awaken; a section is applied only
+    // when every section is good) and false is returned. Inside a batch,
+    // like build().
+    bool buildChecked(World& world, std::vector<LevelError>& errors) const;
 
 private:
     friend std::shared_ptr<PreparedLevel> prepareLevelChecked(const std::filesystem::path&, std::vector<LevelError>&,
-                                                              World*);  // prepareLevel's body
+                                                              World*, bool);  // prepareLevel's body
+    bool m_checked = false;
     std::filesystem::path m_file;
     // Expanded object specs; "__file" marks one authored in another file than
     // its parent (the level's own file for the roots).
@@ -62,14 +73,27 @@ void addLevelSectionHandler(const std::string& name, LevelSectionHandler handler
 std::shared_ptr<PreparedLevel> prepareLevel(const std::filesystem::path& file, std::vector<LevelError>& errors,
                                             World* context = nullptr);
 
+// Parses `file` and places its prefabs, leaving the rest of the check (types,
+// fields, references, sections) to buildChecked(): for a world's first load
+// (firstSceneLoad), where no scene is kept when the level is bad, so the trial
+// build would be thrown away and built again.
+std::shared_ptr<PreparedLevel> prepareLevelUnchecked(const std::filesystem::path& file,
+                                                     std::vector<LevelError>& errors);
+
+// The world has never loaded a scene and holds no objects but survivors: a
+// load that fails there has no scene to keep.
+bool firstSceneLoad(const World& world);
+
 // Loads straight into `world` (outside a frame). False, with errors, on failure
 // (the world is then untouched).
 bool loadLevel(World& world, const std::filesystem::path& file, std::vector<LevelError>& errors);
 
 // The build table: index -> level file. Hooks scene loading of `world` to it.
 // `ready` is scene `readyIndex` already prepared (a level the caller has just
-// checked): its next load builds it instead of reading the file again; later
-// loads read the file afresh.
+// checked, or parsed unchecked for a first load): its next load builds it
+// instead of reading the file again (an unchecked one with buildChecked: its
+// errors are logged one a line and the load fails); later loads read the file
+// afresh.
 void installSceneTable(World& world, std::vector<std::filesystem::path> levels,
                        std::shared_ptr<const PreparedLevel> ready = nullptr, int readyIndex = -1);
 
