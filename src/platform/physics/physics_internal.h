@@ -60,6 +60,16 @@ inline Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()};
 inline btTransform toBt(const Pose& p) { return btTransform(toBt(p.rotation), toBt(p.position)); }
 inline Pose fromBt(const btTransform& t) { return {fromBt(t.getOrigin()), fromBt(t.getRotation())}; }
 
+// How an object moved between the last two trigger passes that saw it
+// (worked out once a pass, for all the object's pairs).
+struct ObjectMotion {
+    uint64_t pass = 0;  // the trigger pass that last saw it; 0: never
+    btTransform last;   // its world transform then
+    bool still = false;  // the same, bit for bit, as at the pass before
+    // Any point within r of its origin moved at most shift + turn * r.
+    btScalar shift = 0, turn = 0;
+};
+
 struct ColliderSlot {
     uint32_t generation = 0;
     bool alive = false;
@@ -88,6 +98,7 @@ struct ColliderSlot {
     // Where the shape lives in the Bullet world.
     enum class Placement : uint8_t { None, Object, Compound } placement = Placement::None;
     std::unique_ptr<btCollisionObject> object;  // static, controller, or body trigger
+    ObjectMotion motion;  // of object
 };
 
 struct BodySlot {
@@ -103,6 +114,7 @@ struct BodySlot {
     std::unique_ptr<btRigidBody> rigid;
     bool inWorld = false;
     std::vector<uint32_t> colliders;
+    ObjectMotion motion;  // of rigid
 };
 
 struct ControllerSlot {
@@ -277,7 +289,6 @@ struct PhysicsWorld::Impl {
     // moves one in its array); the memos of pairs gone are taken back by a
     // sweep of those a step did not visit.
     struct PairMemo {
-        btTransform a, b;
         const btCollisionObject* objectA = nullptr;
         const btCollisionObject* objectB = nullptr;
         const btCollisionShape* shapeA = nullptr;
@@ -285,11 +296,16 @@ struct PhysicsWorld::Impl {
         uint64_t step = 0;   // the last step that visited it; 0 while free
         uint64_t epoch = 0;  // memoEpoch when found was worked out
         std::vector<PairKey> found;
-        // How far the objects may move from a and b, both together, before
-        // the answer can change (0: not known), and how far each one's parts
-        // reach from its origin.
+        // How far the objects may move from where the answer was found, both
+        // together, before it can change (0: not known), and how far each
+        // one's parts reach from its origin.
         btScalar slack = 0, reachA = 0, reachB = 0;
+        // What is left of the slack after the moves of the passes since (the
+        // sum of each pass's bound is at least the bound of the whole move).
+        // With no slack, the answer stands only while neither object moves.
+        btScalar left = 0;
     };
+    ObjectMotion& motionOf(const btCollisionObject* o, uint64_t pass);
     std::vector<PairMemo> pairMemos;
     std::vector<uint32_t> freeMemos;
     uint64_t memoEpoch = 1;

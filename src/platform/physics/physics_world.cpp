@@ -724,17 +724,36 @@ bool quickTriggerTest(const PhysicsWorld::Impl& impl, const btCollisionObject* a
     return true;
 }
 
-// How far any point within `reach` of the origin moved from one transform to
-// the other, at most: the origin's move and the basis's (its Frobenius norm
-// bounds the largest stretch).
-btScalar moved(const btTransform& from, const btTransform& to, btScalar reach) {
-    const btVector3 shift = to.getOrigin() - from.getOrigin();
-    if (std::memcmp(&from.getBasis(), &to.getBasis(), sizeof(btMatrix3x3)) == 0) return shift.length();
-    btScalar sq = 0;
-    for (int r = 0; r < 3; ++r) sq += (to.getBasis()[r] - from.getBasis()[r]).length2();
-    return shift.length() + std::sqrt(sq) * reach;
-}
 }  // namespace
+
+// How far any point within r of the origin moved since the object's last
+// pass, at most: the origin's move plus r times the basis's (its Frobenius
+// norm bounds the largest stretch).
+ObjectMotion& PhysicsWorld::Impl::motionOf(const btCollisionObject* o, uint64_t pass) {
+    const int s = o->getUserIndex();
+    ObjectMotion& m = s >= 0 ? colliders[uint32_t(s)].motion : bodies[uint32_t(o->getUserIndex2())].motion;
+    if (m.pass == pass) return m;
+    const btTransform& t = o->getWorldTransform();
+    if (m.pass == 0) {
+        m.still = false;
+        m.shift = m.turn = BT_LARGE_FLOAT;
+    } else if (std::memcmp(&m.last, &t, sizeof t) == 0) {
+        m.still = true;
+        m.shift = m.turn = 0;
+    } else {
+        m.still = false;
+        m.shift = (t.getOrigin() - m.last.getOrigin()).length();
+        m.turn = 0;
+        if (std::memcmp(&m.last.getBasis(), &t.getBasis(), sizeof(btMatrix3x3)) != 0) {
+            btScalar sq = 0;
+            for (int r = 0; r < 3; ++r) sq += (t.getBasis()[r] - m.last.getBasis()[r]).length2();
+            m.turn = std::sqrt(sq);
+        }
+    }
+    m.last = t;
+    m.pass = pass;
+    return m;
+}
 
 PhysicsWorld::Impl::PairMemo& PhysicsWorld::Impl::memoFor(btBroadphasePair& pair, const btCollisionObject* a,
                                                            const btCollisionObject* b) {
@@ -767,21 +786,23 @@ void PhysicsWorld::Impl::computeTriggerPairs() {
     const uint64_t step = ++triggerStep;
     std::vector<PairKey>& found = scratchFound;
     PairContactCallback callback(*this, found);
-    auto same = [](const btTransform& x, const btTransform& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
     gathered.clear();
     for (int i = 0; i < pairs.size(); ++i) {
         auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
         auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
         if (!isTriggerObject(a) && !isTriggerObject(b)) continue;
         PairMemo& memo = memoFor(pairs[i], a, b);
-        const btTransform& ta = a->getWorldTransform();
-        const btTransform& tb = b->getWorldTransform();
+        const ObjectMotion& ma = motionOf(a, step);
+        const ObjectMotion& mb = motionOf(b, step);
         // The answer stands while the objects are where it was found, or have
-        // moved, both together, less than its slack.
-        const bool stands = memo.epoch == memoEpoch && memo.shapeA == a->getCollisionShape() &&
-                            memo.shapeB == b->getCollisionShape() &&
-                            ((same(memo.a, ta) && same(memo.b, tb)) ||
-                             (memo.slack > 0 && moved(memo.a, ta, memo.reachA) + moved(memo.b, tb, memo.reachB) < memo.slack));
+        // moved, both together, less than its slack. The motions cover the
+        // passes since the memo's last one only if that was the one before.
+        bool stands = memo.epoch == memoEpoch && memo.step + 1 == step && memo.shapeA == a->getCollisionShape() &&
+                      memo.shapeB == b->getCollisionShape();
+        if (stands && !(ma.still && mb.still)) {
+            memo.left -= ma.shift + ma.turn * memo.reachA + mb.shift + mb.turn * memo.reachB;
+            stands = memo.slack > 0 && memo.left > 0;
+        }
         if (!stands) {
             found.clear();
             memo.slack = 0;
@@ -791,8 +812,7 @@ void PhysicsWorld::Impl::computeTriggerPairs() {
                 world.contactPairTest(a, b, callback);
             }
             memo.found.assign(found.begin(), found.end());
-            memo.a = a->getWorldTransform();
-            memo.b = b->getWorldTransform();
+            memo.left = memo.slack;
             memo.shapeA = a->getCollisionShape();
             memo.shapeB = b->getCollisionShape();
             memo.epoch = memoEpoch;
