@@ -457,10 +457,13 @@ struct ScenarioBuiltins {
                                      param = l.args[1].substr(0, eq);
                                      want = value(l.args[1].substr(eq + 1));
                                  }
+                                 // The cursor counts the session's events; the record
+                                 // keeps the latest of them.
                                  const auto& events = a->events();
-                                 for (size_t i = r.m_eventCursor; i < events.size(); ++i) {
+                                 const size_t dropped = a->droppedEvents();
+                                 for (size_t i = std::max(r.m_eventCursor, dropped) - dropped; i < events.size(); ++i) {
                                      if (events[i].name != l.args[0]) continue;
-                                     r.m_eventCursor = i + 1;
+                                     r.m_eventCursor = dropped + i + 1;
                                      if (!param.empty() &&
                                          (events[i].parameter != param || !r.compare(events[i].value, "==", want))) {
                                          r.fail(l, "expectation failed: " + events[i].name + " came with " +
@@ -487,7 +490,8 @@ struct ScenarioBuiltins {
         ScenarioRunner::addCommand("expect-no-event", {1, 1, false, [](ScenarioRunner& r, const Line& l) {
                                        if (LocalAnalytics* a = analytics(r.world()).local()) {
                                            const auto& events = a->events();
-                                           for (size_t i = r.m_eventCursor; i < events.size(); ++i)
+                                           const size_t dropped = a->droppedEvents();
+                                           for (size_t i = std::max(r.m_eventCursor, dropped) - dropped; i < events.size(); ++i)
                                                if (events[i].name == l.args[0]) {
                                                    r.fail(l, "expectation failed: event " + l.args[0] + " was logged");
                                                    return true;

@@ -170,4 +170,26 @@ TEST_F(ServicesTest, TheDependencyCheckAnswersOffTheMainThreadAndIsAppliedOnIt) 
 }
 
 }  // namespace
+// A long session must not grow the in-memory record without end: it keeps the
+// latest events, counts the ones before them, and keeps one value a property.
+TEST(LocalAnalyticsRecord, KeepsTheLatestEventsAndOneValueAProperty) {
+    LocalAnalytics a;
+    const size_t total = 5 * LocalAnalytics::kKeptEvents + 7;
+    for (size_t n = 0; n < total; ++n) {
+        AnalyticsEvent e;
+        e.name = "e" + std::to_string(n);
+        a.logEvent(e);
+        a.setUserProperty("level", std::to_string(n));
+    }
+    EXPECT_GE(a.events().size(), LocalAnalytics::kKeptEvents);
+    EXPECT_LE(a.events().size(), 2 * LocalAnalytics::kKeptEvents);
+    EXPECT_EQ(a.droppedEvents() + a.events().size(), total);
+    // Event n of the session is found at n - droppedEvents(), oldest first.
+    size_t n = total - LocalAnalytics::kKeptEvents;
+    EXPECT_EQ(a.events()[n - a.droppedEvents()].name, "e" + std::to_string(n));
+    EXPECT_EQ(a.events().back().name, "e" + std::to_string(total - 1));
+    EXPECT_EQ(a.userProperty("level"), std::to_string(total - 1));
+    EXPECT_EQ(a.userProperty("other"), "");
+}
+
 }  // namespace ah

@@ -787,10 +787,12 @@ void PhysicsWorld::Impl::computeTriggerPairs() {
     std::vector<PairKey>& found = scratchFound;
     PairContactCallback callback(*this, found);
     gathered.clear();
+    size_t visited = 0;
     for (int i = 0; i < pairs.size(); ++i) {
         auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
         auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
         if (!isTriggerObject(a) && !isTriggerObject(b)) continue;
+        ++visited;
         PairMemo& memo = memoFor(pairs[i], a, b);
         const ObjectMotion& ma = motionOf(a, step);
         const ObjectMotion& mb = motionOf(b, step);
@@ -820,8 +822,11 @@ void PhysicsWorld::Impl::computeTriggerPairs() {
         memo.step = step;
         gathered.insert(gathered.end(), memo.found.begin(), memo.found.end());
     }
-    // The memos of pairs that stopped overlapping are let go now and then.
-    if (freeMemos.empty() && pairMemos.size() > 2 * size_t(pairs.size()) + 64)
+    // The memos of pairs that stopped overlapping are let go now and then:
+    // once there are twice as many as the trigger pairs this step visited
+    // (counting every overlapping pair instead let them creep, over hours of
+    // play, to twice the far larger number of all pairs).
+    if (freeMemos.empty() && pairMemos.size() > 2 * visited + 64)
         for (uint32_t i = 0; i < pairMemos.size(); ++i)
             if (PairMemo& m = pairMemos[i]; m.step != 0 && m.step != step) {
                 m.step = 0;

@@ -1,5 +1,6 @@
 #include "platform/services/analytics.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -44,8 +45,8 @@ void LocalAnalytics::settle() {
 }
 
 std::string LocalAnalytics::userProperty(const std::string& name) const {
-    for (auto it = m_properties.rbegin(); it != m_properties.rend(); ++it)
-        if (it->first == name) return it->second;
+    for (const auto& [n, v] : m_properties)
+        if (n == name) return v;
     return {};
 }
 
@@ -57,12 +58,21 @@ void LocalAnalytics::setOutputFile(const std::filesystem::path& file) {
 }
 
 void LocalAnalytics::setUserProperty(const std::string& name, const std::string& value) {
-    m_properties.emplace_back(name, value);
+    auto it = std::find_if(m_properties.begin(), m_properties.end(), [&](const auto& p) { return p.first == name; });
+    if (it != m_properties.end())
+        it->second = value;
+    else
+        m_properties.emplace_back(name, value);
     log::debug("analytics: user property ", name, " = ", value);
 }
 
 void LocalAnalytics::logEvent(const AnalyticsEvent& e) {
     if (!m_enabled) return;
+    // Trimmed by halves, so that keeping the window costs little per event.
+    if (m_events.size() >= 2 * kKeptEvents) {
+        m_events.erase(m_events.begin(), m_events.begin() + std::ptrdiff_t(kKeptEvents));
+        m_dropped += kKeptEvents;
+    }
     m_events.push_back(e);
     if (m_out) {
         nlohmann::json line = {{"event", e.name}, {"time", e.time}};

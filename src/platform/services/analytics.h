@@ -88,16 +88,23 @@ public:
     void setUserProperty(const std::string& name, const std::string& value) override;
     void logEvent(const AnalyticsEvent& e) override;
 
+    // The record of logged events, oldest first: the latest kKeptEvents at
+    // least (a long session would otherwise grow it without end). Those
+    // before it are counted by droppedEvents(), so event number n of the
+    // session is events()[n - droppedEvents()] while it is kept.
+    static constexpr size_t kKeptEvents = 256;
     const std::vector<AnalyticsEvent>& events() const { return m_events; }
+    size_t droppedEvents() const { return m_dropped; }
     bool collectionEnabled() const { return m_enabled; }
     const std::string& userId() const { return m_userId; }
 
 private:
     std::vector<AnalyticsEvent> m_events;
+    size_t m_dropped = 0;
     std::ofstream m_out;
     bool m_enabled = true;
     std::string m_userId;
-    std::vector<std::pair<std::string, std::string>> m_properties;
+    std::vector<std::pair<std::string, std::string>> m_properties;  // one entry a name, its last value
     DependencyStatus m_dependency = DependencyStatus::Available;
     int m_checks = 0;
     std::vector<std::thread> m_workers;
