@@ -355,7 +355,9 @@ TEST(NavQuery, FollowedPathIsTheFreshPathsStart) {
     door.center = {15, 1, 5};
     door.halfExtents = {0.2f, 1, 1};
     const NavObstacleId id = b.world.addObstacle(door);
+    const uint64_t edits = b.world.meshEdits();
     b.world.update(0);  // tiles rebuilt: the end's polygon is another
+    EXPECT_NE(b.world.meshEdits(), edits);
     same({8, 0, 5}, to, 2);
     EXPECT_EQ(b.world.followPath(route, {8, 0, 5}, to).status, PathStatus::Partial);
     b.world.setObstacleEnabled(id, false);

@@ -622,6 +622,9 @@ bool goTo(ScenarioRunner& r, const ScenarioLine& l) {
     Answering answering;
     double held = 0;
     nav::NavRoute route;
+    Vec3 sampledFor, onMesh;
+    uint64_t sampledEdits = 0;
+    bool sampled = false;
     for (int i = 0; i <= maxFrames; ++i) {
         if (!goal || !player) {
             why = goal ? "the player is gone" : "the object is gone";
@@ -641,8 +644,13 @@ bool goTo(ScenarioRunner& r, const ScenarioLine& l) {
             reached = true;
             break;
         }
-        Vec3 onMesh;
-        if (!nav.samplePosition(to, 5.0f, onMesh)) {
+        // The target's mesh point, again only when it moved or the mesh changed.
+        if (!(to == sampledFor) || nav.server().meshEdits() != sampledEdits) {
+            sampled = nav.samplePosition(to, 5.0f, onMesh);
+            sampledFor = to;
+            sampledEdits = nav.server().meshEdits();  // after the call, which may bake
+        }
+        if (!sampled) {
             why = "the object is not near the navigation mesh";
             break;
         }

@@ -190,6 +190,8 @@ bool NavWorld::isBaked() const { return m_state->ready(); }
 const NavBakeSettings& NavWorld::settings() const { return m_state->settings; }
 const NavBakeStats& NavWorld::bakeStats() const { return m_state->stats; }
 
+uint64_t NavWorld::meshEdits() const { return m_state->meshEdits; }
+
 std::optional<Vec3> NavWorld::nearestPoint(Vec3 p, float radius) const {
     if (!(radius >= 0)) return std::nullopt;
     Vec3 q;

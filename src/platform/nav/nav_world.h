@@ -232,6 +232,9 @@ public:
 
     // The mesh point nearest to `p` no further than `radius` away, if any.
     std::optional<Vec3> nearestPoint(Vec3 p, float radius) const;
+    // Changes whenever the mesh does (a bake, a tile rebuilt for an obstacle):
+    // a query's answer kept with it stands while it stays the same. Never 0.
+    uint64_t meshEdits() const;
     // Straight-path corners from `from` to `to`, both snapped with kSnapExtents.
     NavPath findPath(Vec3 from, Vec3 to) const;
     // The same for a walk that asks again at each of its steps: `to` is
