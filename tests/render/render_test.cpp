@@ -547,6 +547,41 @@ TEST_F(RenderGl, OverlayQuadsLandInScreenPixelsWithClipAndSubImageUpdates) {
     std::remove(path.c_str());
 }
 
+// A held frame is put into the window by the next frame, before that
+// one's first draw, and presented then: the window shows each frame as an
+// unheld one would, one frame later. A texture destroyed meanwhile still
+// draws the held frame's overlay; a read-back puts the held frame in.
+TEST_F(RenderGl, AHeldFrameIsPutIntoTheWindowAndPresentedByTheNext) {
+    server->createInstance(box, server->createMaterial(), Mat4{});
+    Image red{1, 1, PixelFormat::Rgba8, {255, 0, 0, 255}};
+    auto frame = [&](const Camera& cam, TextureId tex, std::function<void()> present, bool hold) {
+        server->overlayQuad({0, 0, 8, 8}, {0, 0, 1, 1}, {1, 1, 1, 1}, tex);
+        server->renderFrame(&cam, present, hold);
+    };
+    Camera near = frontCamera(), far = frontCamera();
+    far.position = {0.5f, 0, -6};
+    TextureId tex = server->createTexture(red, {false, false, false});
+    frame(near, tex, {}, false);
+    Image nearShown = server->readPixels();
+    frame(far, server->whiteTexture(), {}, false);
+    Image farShown = server->readPixels();
+    ASSERT_GT(pixelsApart(nearShown, farShown, 2), 100) << "the two views must differ";
+    EXPECT_EQ(pixelAt(nearShown, 3, 3).r, 255);
+
+    std::vector<Image> presented;
+    auto present = [&] { presented.push_back(server->readPixels()); };
+    frame(near, tex, present, true);
+    EXPECT_TRUE(presented.empty()) << "held, not presented";
+    server->destroyTexture(tex);
+    frame(far, server->whiteTexture(), present, true);
+    ASSERT_EQ(presented.size(), 1u);
+    EXPECT_EQ(pixelsApart(presented[0], nearShown, 0), 0) << "the held frame, as drawn unheld";
+    EXPECT_EQ(pixelsApart(server->readPixels(), farShown, 2), 0) << "a read-back puts the held frame in";
+    server->renderFrame(nullptr, present, false);  // unheld: the one held goes first
+    ASSERT_EQ(presented.size(), 2u);
+    EXPECT_EQ(pixelsApart(presented[1], farShown, 2), 0);
+}
+
 TEST_F(RenderGl, BadDataAndStaleHandlesAreReportedNotFatal) {
     MeshData broken = makeQuad();
     broken.indices[0] = 1000;

@@ -51,6 +51,7 @@
     X(PFNGLENABLEPROC, glEnable) \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray) \
     X(PFNGLFINISHPROC, glFinish) \
+    X(PFNGLFLUSHPROC, glFlush) \
     X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer) \
     X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D) \
     X(PFNGLFRONTFACEPROC, glFrontFace) \
@@ -155,6 +156,7 @@ bool isEs();
 #define glEnable (::ah::gl::api.glEnable)
 #define glEnableVertexAttribArray (::ah::gl::api.glEnableVertexAttribArray)
 #define glFinish (::ah::gl::api.glFinish)
+#define glFlush (::ah::gl::api.glFlush)
 #define glFramebufferRenderbuffer (::ah::gl::api.glFramebufferRenderbuffer)
 #define glFramebufferTexture2D (::ah::gl::api.glFramebufferTexture2D)
 #define glFrontFace (::ah::gl::api.glFrontFace)

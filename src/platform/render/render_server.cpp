@@ -347,6 +347,14 @@ struct RenderServer::Impl {
     OcclusionBuffer occlusion;
     std::vector<IndexRange> ranges;  // the frame's runs of batches drawn in part
 
+    // A frame drawn but not yet in the window (see renderFrame's hold).
+    enum class Held { None, Drawn, InWindow };
+    Held held = Held::None;
+    bool heldScene = false;  // its scene waits in the target; else the window is black under its overlay
+    std::vector<OverlayVertex> heldVertices;
+    std::vector<OverlayBatch> heldBatches;
+    std::vector<GLuint> heldTextures;  // destroyed meanwhile: deleted once the frame is in the window
+
     // One draw's triangles: the whole mesh or its runs.
     void drawElements(const DrawItem& item) const {
         if (item.rangeCount == 0) {
@@ -571,10 +579,92 @@ struct RenderServer::Impl {
         shadowSize = size;
     }
 
-    bool ensureTarget(int w, int h, int samples) {
+    int targetSamples(int samples) const {
         samples = samples > 1 ? std::min(samples, maxSamples) : 0;
-        if (samples < 2) samples = 0;
-        if (target.fbo && target.width == w && target.height == h && target.samples == samples) return true;
+        return samples < 2 ? 0 : samples;
+    }
+    bool targetIs(int w, int h, int samples) const {
+        return target.fbo && target.width == w && target.height == h && target.samples == targetSamples(samples);
+    }
+
+    // Into the window: the scene scaled up from its target, or black.
+    void composeScene(bool scene, int width, int height) {
+        if (scene) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            bool same = target.width == width && target.height == height;
+            glBlitFramebuffer(0, 0, target.width, target.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                              same ? GL_NEAREST : GL_LINEAR);
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, width, height);
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+    }
+
+    // The overlay over whatever the window holds, at its full size. Returns the draw calls.
+    int composeOverlay(const std::vector<OverlayVertex>& vertices, const std::vector<OverlayBatch>& batches,
+                       int width, int height) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        if (vertices.empty()) return 0;
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(overlayProgram);
+        glUniform2f(overlayScreen, float(width), float(height));
+        glBindVertexArray(overlayVao);
+        glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
+        size_t bytes = vertices.size() * sizeof(OverlayVertex);
+        if (bytes > overlayCapacity) {
+            overlayCapacity = bytes * 2;
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(overlayCapacity), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices.data());
+        glActiveTexture(GL_TEXTURE0);
+        int draws = 0;
+        for (const OverlayBatch& b : batches) {
+            if (b.clipped) {
+                glEnable(GL_SCISSOR_TEST);
+                int cx = int(std::floor(b.clip.x)), cy = int(std::floor(b.clip.y));
+                int cw = std::max(0, int(std::ceil(b.clip.x + b.clip.w)) - cx);
+                int ch = std::max(0, int(std::ceil(b.clip.y + b.clip.h)) - cy);
+                glScissor(cx, height - (cy + ch), cw, ch);  // GL counts rows from the bottom
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            glDrawArrays(GL_TRIANGLES, b.first, b.count);
+            ++draws;
+        }
+        glBindVertexArray(0);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        return draws;
+    }
+
+    // Puts the held frame into the window (when only drawn). Returns the draw calls.
+    int composeHeld(int width, int height) {
+        if (held != Held::Drawn) return 0;
+        composeScene(heldScene, width, height);
+        int draws = composeOverlay(heldVertices, heldBatches, width, height);
+        held = Held::InWindow;
+        return draws;
+    }
+    void releaseHeld() {
+        glDeleteTextures(GLsizei(heldTextures.size()), heldTextures.data());
+        heldTextures.clear();
+        heldVertices.clear();
+        heldBatches.clear();
+        held = Held::None;
+    }
+
+    bool ensureTarget(int w, int h, int samples) {
+        samples = targetSamples(samples);
+        if (targetIs(w, h, samples)) return true;
         target.release();
         target.width = w;
         target.height = h;
@@ -609,6 +699,7 @@ RenderServer::~RenderServer() {
     s.meshes.forEach([](MeshId, GpuMesh& m) { releaseBuffers(m); });
     for (Batch& b : s.batches) releaseBuffers(b.mesh);
     s.textures.forEach([](TextureId, GpuTexture& t) { glDeleteTextures(1, &t.id); });
+    s.releaseHeld();
     s.target.release();
     glDeleteFramebuffers(1, &s.shadowFbo);
     glDeleteTextures(1, &s.shadowTex);
@@ -844,7 +935,11 @@ void RenderServer::destroyTexture(TextureId id) {
         log::warn("render: destroyTexture with a stale handle");
         return;
     }
-    glDeleteTextures(1, &t->id);
+    // A held frame's overlay may still draw with it.
+    if (m_impl->held == Impl::Held::Drawn)
+        m_impl->heldTextures.push_back(t->id);
+    else
+        glDeleteTextures(1, &t->id);
     m_impl->textures.erase(id);
 }
 
@@ -994,12 +1089,27 @@ void RenderServer::debugLine(Vec3 a, Vec3 b, Color c) {
 
 // ---- the frame ----
 
-void RenderServer::renderFrame(const Camera* camera) {
+void RenderServer::renderFrame(const Camera* camera, const std::function<void()>& present, bool hold) {
     Impl& s = *m_impl;
     m_stats = {};
     int width = 0, height = 0;
     m_window.drawableSize(width, height);
-    if (width <= 0 || height <= 0 || !s.litProgram) return;
+    hold = hold && present && !m_passTiming;
+    // The frame held last time goes into the window and is presented once
+    // this frame's CPU work is done, before its first draw.
+    bool heldOut = false;
+    auto putHeldFrame = [&] {
+        if (heldOut) return;
+        heldOut = true;
+        if (s.held == Impl::Held::None) return;
+        m_stats.drawCalls += s.composeHeld(width, height);
+        if (present) present();
+        s.releaseHeld();
+    };
+    if (width <= 0 || height <= 0 || !s.litProgram) {
+        putHeldFrame();
+        return;
+    }
     const QualityPreset& preset = kPresets[m_quality];
     // Pass timing: each mark waits for the driver and books the time since
     // the previous one to a pass.
@@ -1017,6 +1127,8 @@ void RenderServer::renderFrame(const Camera* camera) {
     if (camera) {
         int tw = std::max(1, int(std::lround(float(width) * preset.resolutionScale)));
         int th = std::max(1, int(std::lround(float(height) * preset.resolutionScale)));
+        // A new target would lose the held frame's scene: that one goes in first.
+        if (s.held == Impl::Held::Drawn && s.heldScene && !s.targetIs(tw, th, preset.msaaSamples)) putHeldFrame();
         if (!s.ensureTarget(tw, th, preset.msaaSamples)) camera = nullptr;
         m_stats.targetWidth = tw;
         m_stats.targetHeight = th;
@@ -1187,6 +1299,7 @@ void RenderServer::renderFrame(const Camera* camera) {
         bool shadows = preset.shadowMapSize > 0 && moon.enabled && moon.shadows && moon.intensity > 0;
         Mat4 lightViewProj;
         mark(m_stats.setupMs);
+        putHeldFrame();
         if (shadows) {
             s.ensureShadowMap(preset.shadowMapSize);
             float radius = std::max(1.0f, moon.shadowDistance * 0.6f);
@@ -1473,66 +1586,32 @@ void RenderServer::renderFrame(const Camera* camera) {
 
         mark(m_stats.litMs);
 
-        // Resolve samples at the target's size, then scale into the window.
+        // Resolve samples at the target's size; scaled into the window below or by the next frame.
         if (s.target.samples) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, s.target.msFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.target.fbo);
             glBlitFramebuffer(0, 0, s.target.width, s.target.height, 0, 0, s.target.width, s.target.height,
                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.target.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        bool same = s.target.width == width && s.target.height == height;
-        glBlitFramebuffer(0, 0, s.target.width, s.target.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                          same ? GL_NEAREST : GL_LINEAR);
-        mark(m_stats.resolveMs);
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        putHeldFrame();
     }
 
-    // Overlay, at full resolution over whatever the scene left.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    if (!s.overlayVertices.empty()) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(s.overlayProgram);
-        glUniform2f(s.overlayScreen, float(width), float(height));
-        glBindVertexArray(s.overlayVao);
-        glBindBuffer(GL_ARRAY_BUFFER, s.overlayVbo);
-        size_t bytes = s.overlayVertices.size() * sizeof(OverlayVertex);
-        if (bytes > s.overlayCapacity) {
-            s.overlayCapacity = bytes * 2;
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.overlayCapacity), nullptr, GL_STREAM_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), s.overlayVertices.data());
-        glActiveTexture(GL_TEXTURE0);
-        for (const OverlayBatch& b : s.overlayBatches) {
-            if (b.clipped) {
-                glEnable(GL_SCISSOR_TEST);
-                int cx = int(std::floor(b.clip.x)), cy = int(std::floor(b.clip.y));
-                int cw = std::max(0, int(std::ceil(b.clip.x + b.clip.w)) - cx);
-                int ch = std::max(0, int(std::ceil(b.clip.y + b.clip.h)) - cy);
-                glScissor(cx, height - (cy + ch), cw, ch);  // GL counts rows from the bottom
-            } else {
-                glDisable(GL_SCISSOR_TEST);
-            }
-            glBindTexture(GL_TEXTURE_2D, b.texture);
-            glDrawArrays(GL_TRIANGLES, b.first, b.count);
-            ++m_stats.drawCalls;
-        }
-        m_stats.overlayQuads = int(s.overlayVertices.size() / 6);
-        glBindVertexArray(0);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_BLEND);
+    m_stats.overlayQuads = int(s.overlayVertices.size() / 6);
+    if (hold) {
+        // Handed to the rasteriser now, put into the window by the next frame.
+        s.held = Impl::Held::Drawn;
+        s.heldScene = camera != nullptr;
+        s.heldVertices.swap(s.overlayVertices);
+        s.heldBatches.swap(s.overlayBatches);
+        glFlush();
+    } else {
+        s.composeScene(camera != nullptr, width, height);
+        if (camera) mark(m_stats.resolveMs);
+        // Overlay, at full resolution over whatever the scene left.
+        m_stats.drawCalls += s.composeOverlay(s.overlayVertices, s.overlayBatches, width, height);
+        mark(m_stats.overlayMs);
     }
-    mark(m_stats.overlayMs);
     s.overlayVertices.clear();
     s.overlayBatches.clear();
     s.clipOn = false;
@@ -1542,6 +1621,7 @@ void RenderServer::renderFrame(const Camera* camera) {
 Image RenderServer::readPixels() const {
     int w = 0, h = 0;
     m_window.drawableSize(w, h);
+    m_impl->composeHeld(w, h);  // a held frame is what the window is about to show
     Image img{w, h, PixelFormat::Rgba8, std::vector<uint8_t>(size_t(w) * size_t(h) * 4)};
     if (w <= 0 || h <= 0) return {};
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -8,6 +8,7 @@
 // nothing and log one line.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -223,7 +224,18 @@ public:
 
     // Draws the scene through `camera` (null: overlay on black, e.g. a menu)
     // into the window's back buffer. Present with Window::swap().
-    void renderFrame(const Camera* camera);
+    //
+    // With `present` (which swaps the window) and `hold`, the frame is drawn
+    // but not yet put into the window: the scene is scaled into the back
+    // buffer, the overlay drawn over it and `present` called by the next
+    // renderFrame, once that one's CPU work (batches, culling, lights) is
+    // done, or by readPixels() (without presenting). Reading the scene's
+    // target makes a software rasteriser finish drawing it first; held, that
+    // wait falls after the next frame's CPU work instead of stopping it, and
+    // the rasteriser draws one frame while the next is simulated and culled.
+    // A frame held before a call without `hold` is put in and presented
+    // first (with no `present`, only put in). Pass timing holds nothing.
+    void renderFrame(const Camera* camera, const std::function<void()>& present = {}, bool hold = false);
     const FrameStats& stats() const { return m_stats; }
 
     // The back buffer as RGBA8, top row first. Call after renderFrame() and

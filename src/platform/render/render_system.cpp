@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/core/log.h"
 
@@ -12,6 +13,7 @@ RenderSystem::RenderSystem(World& world, render::Window& window, RenderSystemCon
     m_window.makeCurrent();
     m_server = std::make_unique<render::RenderServer>(m_window);
     m_ok = m_server->init();
+    if (const char* v = std::getenv("AH_HOLD_FRAMES")) m_holdFrames = std::atoi(v) != 0;
     if (!m_ok) log::error("render: the renderer could not start; frames will stay empty");
 }
 
@@ -211,7 +213,9 @@ void RenderSystem::syncRenderer(MeshRenderer& r) {
     }
 }
 
-void RenderSystem::renderNow() {
+void RenderSystem::renderNow() { draw(false); }
+
+void RenderSystem::draw(bool hold) {
     if (!m_ok) return;
     using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::time_point a, Clock::time_point b) {
@@ -226,11 +230,20 @@ void RenderSystem::renderNow() {
 
     if (m_overlay) m_overlay(*m_server);
     m_syncMs = ms(t0, Clock::now());
+    m_swapMs = 0;
+    std::function<void()> present;
+    if (m_config.swap)
+        present = [&] {
+            auto s0 = Clock::now();
+            m_window.swap();
+            m_swapMs += ms(s0, Clock::now());
+        };
+    hold = hold && m_holdFrames && m_config.swap;
     if (Camera* cam = scene.activeCamera()) {
         render::Camera view = cam->view();
-        m_server->renderFrame(&view);
+        m_server->renderFrame(&view, present, hold);
     } else {
-        m_server->renderFrame(nullptr);
+        m_server->renderFrame(nullptr, present, hold);
     }
     if (!m_screenshotPath.empty()) {
         m_screenshotOk = m_server->screenshot(m_screenshotPath);
@@ -240,9 +253,8 @@ void RenderSystem::renderNow() {
         m_captured = m_server->readPixels();
         m_captureRequested = false;
     }
-    auto t1 = Clock::now();
-    if (m_config.swap) m_window.swap();
-    m_swapMs = ms(t1, Clock::now());
+    // Held, the next frame presents this one.
+    if (m_config.swap && !hold) present();
 }
 
 }  // namespace ah

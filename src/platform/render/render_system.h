@@ -17,7 +17,13 @@
 //      part of the frame, so the hook runs before the draw);
 //   4. the scene is drawn through the active Camera (none: overlay on black);
 //   5. a requested screenshot or capture is read back;
-//   6. the window swaps.
+//   6. the window swaps. In the frame's own present() phase the frame is
+//      held instead: the next frame's draw puts it into the window and
+//      swaps once its own CPU work is done (see RenderServer::renderFrame),
+//      so that a software rasteriser draws one frame while the next is
+//      simulated. renderNow() (a paused screen, a screenshot) presents at
+//      once. AH_HOLD_FRAMES=0 in the environment presents every frame at
+//      its end.
 #pragma once
 
 #include <filesystem>
@@ -64,7 +70,7 @@ public:
     void requestCapture() { m_captureRequested = true; }
     const render::Image& capturedFrame() const { return m_captured; }
 
-    void present() override { renderNow(); }
+    void present() override { draw(true); }
     // One frame of drawing outside the world's frame, e.g. while the world
     // is paused and no frame runs (the pause screen still has to show).
     void renderNow();
@@ -72,6 +78,7 @@ public:
     void componentDestroyed(Component& c) override;
 
 private:
+    void draw(bool hold);
     void syncEnvironment(RenderScene& scene);
     void syncLights(RenderScene& scene);
     void syncRenderer(MeshRenderer& r);
@@ -89,6 +96,7 @@ private:
     bool m_captureRequested = false;
     render::Image m_captured;
     float m_syncMs = 0, m_swapMs = 0;
+    bool m_holdFrames = true;
     std::unordered_map<std::string, render::MeshId> m_meshes;
     std::unordered_map<std::string, render::TextureId> m_textures;
     RenderSharedResources m_shared;
