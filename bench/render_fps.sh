@@ -13,7 +13,7 @@
 # One place and one level prints the median fps alone; otherwise a Markdown
 # table. Each run's own line (its fps, and the CPU time a frame took over all
 # threads, which a busy machine moves less than the wall clock) goes to stderr. LP_NUM_THREADS (llvmpipe's rasteriser threads) is passed through, as
-# are AH_DEPTH_PREPASS=0, AH_STATIC_BATCHING=0, AH_OCCLUSION=0 (switches for a run),
+# are AH_DEPTH_PREPASS=0, AH_STATIC_BATCHING=0, AH_OCCLUSION=0, AH_HOLD_FRAMES=0 (switches for a run),
 # AH_STDERR=FILE (the game's own stderr, else dropped) and
 # AH_RENDER_TIMING=1 (each run also prints where its milliseconds went, to
 # stderr).
