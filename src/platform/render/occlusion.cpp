@@ -96,29 +96,36 @@ void OcclusionBuffer::rasterise(const ClipVertex& ca, const ClipVertex& cb, cons
     // box's rectangle covers what a surface does between them.
     float dzdx = ((b.z - a.z) * (c.y - a.y) - (b.y - a.y) * (c.z - a.z)) / area;
     float dzdy = ((b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x)) / area;
-    // Edge functions, each >= 0 inside, stepped per pixel.
-    auto edge = [](const P& p, const P& q, float x, float y) { return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x); };
-    float sx = float(x0) + 0.5f, sy = float(y0) + 0.5f;
-    float e0 = edge(b, c, sx, sy), e1 = edge(c, a, sx, sy), e2 = edge(a, b, sx, sy);
-    float e0x = -(c.y - b.y), e1x = -(a.y - c.y), e2x = -(b.y - a.y);
-    float e0y = c.x - b.x, e1y = a.x - c.x, e2y = b.x - a.x;
-    float z = a.z + dzdx * (sx - a.x) + dzdy * (sy - a.y);
+    // Each edge as a x + b y + c, >= 0 inside; per row, the pixels whose
+    // centres lie inside all three are one span, from where each edge
+    // crosses the row, and only those are visited.
+    struct Edge {
+        float a, b, c;
+    };
+    auto edgeOf = [](const P& p, const P& q) {
+        return Edge{-(q.y - p.y), q.x - p.x, (q.y - p.y) * p.x - (q.x - p.x) * p.y};
+    };
+    const Edge edges[3] = {edgeOf(b, c), edgeOf(c, a), edgeOf(a, b)};
     for (int y = y0; y <= y1; ++y) {
-        float f0 = e0, f1 = e1, f2 = e2, fz = z;
-        float* row = &m_depth[size_t(y) * kStride];
-        for (int x = x0; x <= x1; ++x) {
-            if (f0 >= 0 && f1 >= 0 && f2 >= 0) {
-                if (fz < row[x]) row[x] = fz;
-            }
-            f0 += e0x;
-            f1 += e1x;
-            f2 += e2x;
-            fz += dzdx;
+        float py = float(y) + 0.5f;
+        float lo = float(x0), hi = float(x1);  // pixel indices; a centre is x + 0.5
+        for (const Edge& e : edges) {
+            float g = e.b * py + e.c;
+            if (e.a > 0)
+                lo = std::max(lo, std::ceil(-g / e.a - 0.5f));
+            else if (e.a < 0)
+                hi = std::min(hi, std::floor(-g / e.a - 0.5f));
+            else if (g < 0)
+                hi = lo - 1;
         }
-        e0 += e0y;
-        e1 += e1y;
-        e2 += e2y;
-        z += dzdy;
+        if (!(lo <= hi)) continue;
+        int xl = int(lo), xr = int(hi);
+        float zRow = a.z + dzdx * (0.5f - a.x) + dzdy * (py - a.y);
+        float* row = &m_depth[size_t(y) * kStride];
+        for (int x = xl; x <= xr; ++x) {
+            float z = zRow + dzdx * float(x);
+            if (z < row[x]) row[x] = z;
+        }
     }
 }
 
