@@ -1618,6 +1618,8 @@ void RenderServer::renderFrame(const Camera* camera, const std::function<void()>
     s.lines.clear();
 }
 
+bool RenderServer::frameHeld() const { return m_impl->held != Impl::Held::None; }
+
 Image RenderServer::readPixels() const {
     int w = 0, h = 0;
     m_window.drawableSize(w, h);

@@ -236,6 +236,8 @@ public:
     // A frame held before a call without `hold` is put in and presented
     // first (with no `present`, only put in). Pass timing holds nothing.
     void renderFrame(const Camera* camera, const std::function<void()>& present = {}, bool hold = false);
+    // A frame is held: the next renderFrame presents it.
+    bool frameHeld() const;
     const FrameStats& stats() const { return m_stats; }
 
     // The back buffer as RGBA8, top row first. Call after renderFrame() and

@@ -253,8 +253,8 @@ void RenderSystem::draw(bool hold) {
         m_captured = m_server->readPixels();
         m_captureRequested = false;
     }
-    // Held, the next frame presents this one.
-    if (m_config.swap && !hold) present();
+    // Held (not while passes are timed), the next frame presents this one.
+    if (m_config.swap && !m_server->frameHeld()) present();
 }
 
 }  // namespace ah
