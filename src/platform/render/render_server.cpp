@@ -326,6 +326,7 @@ struct RenderServer::Impl {
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
     int maxSamples = 0;
+    bool software = false;  // a software rasteriser (named by GL_RENDERER) draws the frames
 
     GLuint overlayVao = 0, overlayVbo = 0;
     size_t overlayCapacity = 0;
@@ -754,6 +755,7 @@ bool RenderServer::init() {
             if (r.find(soft) != std::string::npos) {
                 log::info("render: ", renderer, " is a software rasteriser; no multisampling");
                 s.maxSamples = 0;
+                s.software = true;
                 break;
             }
     }
@@ -1619,6 +1621,8 @@ void RenderServer::renderFrame(const Camera* camera, const std::function<void()>
 }
 
 bool RenderServer::frameHeld() const { return m_impl->held != Impl::Held::None; }
+
+bool RenderServer::softwareRasteriser() const { return m_impl->software; }
 
 Image RenderServer::readPixels() const {
     int w = 0, h = 0;

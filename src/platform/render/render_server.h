@@ -238,6 +238,10 @@ public:
     void renderFrame(const Camera* camera, const std::function<void()>& present = {}, bool hold = false);
     // A frame is held: the next renderFrame presents it.
     bool frameHeld() const;
+    // The context draws on the CPU (a software rasteriser): holding a frame
+    // lets it draw while the next one is simulated. A GPU's driver already
+    // works behind the CPU, so there a held frame would only come later.
+    bool softwareRasteriser() const;
     const FrameStats& stats() const { return m_stats; }
 
     // The back buffer as RGBA8, top row first. Call after renderFrame() and

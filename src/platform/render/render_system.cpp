@@ -238,7 +238,7 @@ void RenderSystem::draw(bool hold) {
             m_window.swap();
             m_swapMs += ms(s0, Clock::now());
         };
-    hold = hold && m_holdFrames && m_config.swap;
+    hold = hold && m_holdFrames && m_config.swap && m_server->softwareRasteriser();
     if (Camera* cam = scene.activeCamera()) {
         render::Camera view = cam->view();
         m_server->renderFrame(&view, present, hold);

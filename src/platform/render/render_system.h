@@ -18,10 +18,10 @@
 //   4. the scene is drawn through the active Camera (none: overlay on black);
 //   5. a requested screenshot or capture is read back;
 //   6. the window swaps. In the frame's own present() phase the frame is
-//      held instead: the next frame's draw puts it into the window and
-//      swaps once its own CPU work is done (see RenderServer::renderFrame),
-//      so that a software rasteriser draws one frame while the next is
-//      simulated. renderNow() (a paused screen, a screenshot) presents at
+//      held instead under a software rasteriser: the next frame's draw puts
+//      it into the window and swaps once its own CPU work is done (see
+//      RenderServer::renderFrame), so that the rasteriser draws one frame
+//      while the next is simulated (a GPU presents every frame at its end). renderNow() (a paused screen, a screenshot) presents at
 //      once. AH_HOLD_FRAMES=0 in the environment presents every frame at
 //      its end.
 #pragma once
