@@ -201,12 +201,13 @@ std::optional<Vec3> NavWorld::nearestPoint(Vec3 p, float radius) const {
     return q;
 }
 
-NavPath NavWorld::findPath(Vec3 from, Vec3 to) const {
+namespace {
+// The way from a snapped start to a snapped end: the polygon corridor, and
+// its string-pulled corners, at most `most` of them. String pulling emits the
+// corners in order, so the first few are those of the whole way, and a long
+// corridor's later portals are never visited.
+NavPath pathBetween(WorldState& w, Vec3 start, dtPolyRef startRef, Vec3 end, dtPolyRef endRef, int most) {
     NavPath out;
-    WorldState& w = *m_state;
-    Vec3 start, end;
-    const dtPolyRef startRef = w.snap(from, kSnapExtents, &start);
-    const dtPolyRef endRef = w.snap(to, kSnapExtents, &end);
     if (!startRef || !endRef) return out;
     int n = 0;
     const dtStatus st = w.query->findPath(startRef, endRef, detail::ptr(start), detail::ptr(end), &w.filter,
@@ -220,50 +221,6 @@ NavPath NavWorld::findPath(Vec3 from, Vec3 to) const {
         w.query->closestPointOnPoly(w.pathPolys[size_t(n - 1)], detail::ptr(end), q, nullptr);
         pathEnd = detail::vec(q);
     }
-    int nc = 0;
-    w.query->findStraightPath(detail::ptr(start), detail::ptr(pathEnd), w.pathPolys.data(), n, w.cornerVerts.data(),
-                              w.cornerFlags.data(), w.cornerPolys.data(), &nc, detail::kMaxCorners);
-    for (int i = 0; i < nc; ++i) {
-        out.corners.push_back(detail::vec(&w.cornerVerts[size_t(i) * 3]));
-        if (i > 0) out.length += distance(out.corners[size_t(i - 1)], out.corners[size_t(i)]);
-    }
-    out.status = partial ? PathStatus::Partial : PathStatus::Complete;
-    return out;
-}
-
-static_assert(std::is_same_v<dtPolyRef, uint32_t>, "NavRoute keeps 32-bit polygon refs");
-
-NavPath NavWorld::followPath(NavRoute& route, Vec3 from, Vec3 to, size_t maxCorners) const {
-    NavPath out;
-    WorldState& w = *m_state;
-    if (!w.ready()) return out;
-    // The end is snapped again only when it moved or the mesh changed.
-    if (route.m_meshEdits != w.meshEdits || !(to == route.m_to)) {
-        route.m_endRef = w.snap(to, kSnapExtents, &route.m_end);
-        route.m_to = to;
-        route.m_meshEdits = w.meshEdits;
-    }
-    Vec3 start;
-    const Vec3 end = route.m_end;
-    const dtPolyRef startRef = w.snap(from, kSnapExtents, &start);
-    const dtPolyRef endRef = route.m_endRef;
-    if (!startRef || !endRef) return out;
-    int n = 0;
-    const dtStatus st = w.query->findPath(startRef, endRef, detail::ptr(start), detail::ptr(end), &w.filter,
-                                          w.pathPolys.data(), &n, detail::kMaxPathPolys);
-    if (dtStatusFailed(st) || n == 0) return out;
-    out.target = end;
-    Vec3 pathEnd = end;
-    const bool partial = w.pathPolys[size_t(n - 1)] != endRef;
-    if (partial) {
-        float q[3];
-        w.query->closestPointOnPoly(w.pathPolys[size_t(n - 1)], detail::ptr(end), q, nullptr);
-        pathEnd = detail::vec(q);
-    }
-    // String pulling emits the corners in order: the first few are those of
-    // the whole way, and a long corridor's later portals are never visited.
-    const int most = maxCorners == 0 ? detail::kMaxCorners
-                                     : static_cast<int>(std::min<size_t>(maxCorners, detail::kMaxCorners));
     int nc = 0;
     w.query->findStraightPath(detail::ptr(start), detail::ptr(pathEnd), w.pathPolys.data(), n, w.cornerVerts.data(),
                               w.cornerFlags.data(), w.cornerPolys.data(), &nc, most);
@@ -273,6 +230,33 @@ NavPath NavWorld::followPath(NavRoute& route, Vec3 from, Vec3 to, size_t maxCorn
     }
     out.status = partial ? PathStatus::Partial : PathStatus::Complete;
     return out;
+}
+}  // namespace
+
+NavPath NavWorld::findPath(Vec3 from, Vec3 to) const {
+    WorldState& w = *m_state;
+    Vec3 start, end;
+    const dtPolyRef startRef = w.snap(from, kSnapExtents, &start);
+    const dtPolyRef endRef = w.snap(to, kSnapExtents, &end);
+    return pathBetween(w, start, startRef, end, endRef, detail::kMaxCorners);
+}
+
+static_assert(std::is_same_v<dtPolyRef, uint32_t>, "NavRoute keeps 32-bit polygon refs");
+
+NavPath NavWorld::followPath(NavRoute& route, Vec3 from, Vec3 to, size_t maxCorners) const {
+    WorldState& w = *m_state;
+    if (!w.ready()) return {};
+    // The end is snapped again only when it moved or the mesh changed.
+    if (route.m_meshEdits != w.meshEdits || !(to == route.m_to)) {
+        route.m_endRef = w.snap(to, kSnapExtents, &route.m_end);
+        route.m_to = to;
+        route.m_meshEdits = w.meshEdits;
+    }
+    Vec3 start;
+    const dtPolyRef startRef = w.snap(from, kSnapExtents, &start);
+    const int most = maxCorners == 0 ? detail::kMaxCorners
+                                     : static_cast<int>(std::min<size_t>(maxCorners, detail::kMaxCorners));
+    return pathBetween(w, start, startRef, route.m_end, route.m_endRef, most);
 }
 
 NavAgentId NavWorld::createAgent(Vec3 position, const NavAgentParams& params) {
